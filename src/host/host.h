@@ -1,0 +1,61 @@
+// The platform host: window and presentation, clock and sleep, key events.
+// This header names no SDL type, so game and render code can call the host.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+struct palette;
+
+// ---- video (called by the start-up of both programs) -----------------------
+
+constexpr int SCREEN_W = 320;
+constexpr int SCREEN_H = 200;
+
+// Called once at start-up, after the assets loaded. On failure the buffer holds
+// "cannot open a window: ..." and nothing is left open.
+bool host_open(const char* title, char* msg, size_t size);
+// Called by the frame pacer's set-up and at every frame-rate change: returns the
+// refresh rate in Hz when presenting now waits for the vertical blank, else 0.
+uint32_t host_choose_vsync(uint32_t fps);
+// Called whenever a page is to be shown: 64000 palette indices, row-major.
+void host_present(const uint8_t* page, const palette* pal);
+// Called for start-up failures: standard error, and a message box unless the
+// video driver hint is "dummy".
+void host_report_failure(const char* message);
+// Registered to run at exit by the game; called directly by the viewer.
+void host_teardown();
+
+// ---- clock and sleep -------------------------------------------------------
+
+// Milliseconds since the host started, as an unsigned 32-bit count.
+uint32_t host_ticks();
+void host_sleep(uint32_t ms);
+
+// ---- key events ------------------------------------------------------------
+
+enum : int32_t { HOST_KEY_DOWN = 0, HOST_KEY_UP = 1, HOST_QUIT = 2 };
+
+struct host_event {
+    int32_t kind;
+    uint8_t code;  // XT scan code; 0 for a quit request
+};
+
+// Called from every wait, at least every 5 ms: one translated event, or false
+// when the queue is empty.
+bool host_poll(host_event* out);
+
+// ---- replacing the host ----------------------------------------------------
+
+// A test or an embedding host can take over the clock, sleep, events and
+// presentation, so the real loops run on virtual time with scripted keys.
+struct host_backend {
+    void* user;
+    uint32_t (*ticks)(void* user);
+    void (*sleep)(void* user, uint32_t ms);
+    bool (*poll)(void* user, host_event* out);
+    void (*present)(void* user, const uint8_t* page, const palette* pal);
+};
+
+// Null puts SDL back.
+void host_use_backend(const host_backend* backend);
