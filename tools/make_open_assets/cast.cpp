@@ -64,3 +64,200 @@
 //      5,6 up 1x24. Digits: yellow on black, 2x16.
 #include "cast_kit.h"
 #include "open_art.h"
+
+#include <cstring>
+
+#include "game/check.h"
+
+namespace {
+
+// 5 by 7 glyphs for the digits and the banner's letters, '#' set.
+struct glyph {
+    char ch;
+    const char* rows[7];
+};
+const glyph GLYPHS[] = {
+    {'0', {".###.", "#...#", "#..##", "#.#.#", "##..#", "#...#", ".###."}},
+    {'1', {"..#..", ".##..", "..#..", "..#..", "..#..", "..#..", ".###."}},
+    {'2', {".###.", "#...#", "....#", "..##.", ".#...", "#....", "#####"}},
+    {'3', {".###.", "#...#", "....#", "..##.", "....#", "#...#", ".###."}},
+    {'4', {"...#.", "..##.", ".#.#.", "#..#.", "#####", "...#.", "...#."}},
+    {'5', {"#####", "#....", "####.", "....#", "....#", "#...#", ".###."}},
+    {'6', {"..##.", ".#...", "#....", "####.", "#...#", "#...#", ".###."}},
+    {'7', {"#####", "....#", "...#.", "..#..", ".#...", ".#...", ".#..."}},
+    {'8', {".###.", "#...#", "#...#", ".###.", "#...#", "#...#", ".###."}},
+    {'9', {".###.", "#...#", "#...#", ".####", "....#", "...#.", ".##.."}},
+    {'B', {"####.", "#...#", "#...#", "####.", "#...#", "#...#", "####."}},
+    {'R', {"####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"}},
+    {'I', {".###.", "..#..", "..#..", "..#..", "..#..", "..#..", ".###."}},
+    {'M', {"#...#", "##.##", "#.#.#", "#.#.#", "#...#", "#...#", "#...#"}},
+    {'W', {"#...#", "#...#", "#...#", "#.#.#", "#.#.#", "##.##", "#...#"}},
+    {'A', {".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"}},
+    {'L', {"#....", "#....", "#....", "#....", "#....", "#....", "#####"}},
+    {'D', {"####.", "#...#", "#...#", "#...#", "#...#", "#...#", "####."}},
+};
+
+const glyph& glyph_of(char ch) {
+    for (const glyph& g : GLYPHS)
+        if (g.ch == ch) return g;
+    CHECK(!"a glyph for every character drawn");
+    return GLYPHS[0];
+}
+
+// A glyph at (x, y), each dot scale by scale pixels.
+void draw_glyph(ega_image* img, char ch, int x, int y, int scale, uint8_t c) {
+    const glyph& g = glyph_of(ch);
+    for (int j = 0; j < 7; j++)
+        for (int k = 0; k < 5; k++)
+            if (g.rows[j][k] == '#')
+                fill_box(img, x + k * scale, y + j * scale, x + k * scale + scale - 1,
+                         y + j * scale + scale - 1, c);
+}
+
+// Digits: doubled dots in yellow with a brown shadow, on the panel's black.
+void draw_digits(rsc_art* art) {
+    for (int d = 0; d < 10; d++) {
+        ega_image img = make_ega_image(2, 16, 0);
+        draw_glyph(&img, static_cast<char>('0' + d), 4, 2, 2, 6);
+        draw_glyph(&img, static_cast<char>('0' + d), 3, 1, 2, 14);
+        // A lit top edge on each stroke.
+        for (int y = 1; y < 15; y++)
+            for (int x = 3; x < 13; x++)
+                if (pixel_at(img, x, y) == 14 && pixel_at(img, x, y - 1) != 14 && y < 8)
+                    plot(&img, x, y, 15);
+        art->digits[d] = img;
+    }
+}
+
+// Magic bolts: a white core in a green glow, with sparks trailing.
+void draw_projectiles(rsc_art* art) {
+    ega_image right_1 = frame_from_text(2, 4, {
+        "......2.aaaa....",
+        "..2.aaaaafffaa..",
+        ".2.2aaaaaffffffa",
+        "......2.aaaa....",
+    });
+    ega_image right_2 = frame_from_text(2, 4, {
+        ".....2..aaaa.2..",
+        ".2.2aaaaaffffa..",
+        "..2.aaaaaffffffa",
+        "...2....aaaa....",
+    });
+    ega_image up_1 = frame_from_text(1, 24, {
+        "...aa...", "..afaa..", "..affa..", ".aaffaa.", ".affffa.", ".affffa.",
+        "..affa..", "..aaaa..", "..aaaa..", "..a2a...", "...aa...", "..a.2...",
+        "...a....", "...2a...", "....2...", "..2.....", "...2....", "........",
+        "....2...", "........", "..2.....", "........", "........", "...2....",
+    });
+    ega_image up_2 = frame_from_text(1, 24, {
+        "...aa...", "..aafa..", "..affa..", ".aaffaa.", ".affffa.", ".affffa.",
+        "..affa..", "..aaaa..", "..aaaa..", "...a2a..", "...aa...", "...2.a..",
+        "....a...", "...a2...", "...2....", ".....2..", "....2...", "........",
+        "...2....", "........", ".....2..", "........", "...2....", "........",
+    });
+    art->projectiles[0] = right_1;
+    art->projectiles[1] = right_2;
+    art->projectiles[2] = mirrored(right_1);
+    art->projectiles[3] = mirrored(right_2);
+    art->projectiles[4] = up_1;
+    art->projectiles[5] = up_2;
+}
+
+int frames_area(const std::vector<ega_image> (&sprites)[33]) {
+    int sum = 0;
+    for (const auto& sprite : sprites)
+        for (const ega_image& f : sprite) sum += f.cols * f.rows;
+    return sum;
+}
+
+// The banner: red cloth on a brown rod, a gold hem, the name if it fits.
+ega_image draw_banner(int cols, int rows) {
+    ega_image img = blank_frame(cols, rows);
+    int w = 8 * cols;
+    int cloth_top = rows >= 8 ? 3 : 0;
+    fill_box(&img, 0, cloth_top, w - 1, rows - 1, 4);
+    for (int x = 3; x < w; x += 6) fill_box(&img, x, cloth_top, x, rows - 1, 12);
+    if (rows >= 8) {
+        fill_box(&img, 0, 0, w - 1, 1, 6);
+        plot(&img, 0, 0, 14);
+        plot(&img, w - 1, 0, 14);
+        fill_box(&img, 1, cloth_top, w - 2, cloth_top, 14);
+    }
+    if (rows >= 12) {
+        // Gold hem along the sides and a notched lower edge.
+        fill_box(&img, 1, cloth_top, 1, rows - 3, 14);
+        fill_box(&img, w - 2, cloth_top, w - 2, rows - 3, 14);
+        fill_box(&img, 1, rows - 3, w - 2, rows - 3, 14);
+        for (int x = 0; x < w; x++)
+            if (x % 4 == 2) plot(&img, x, rows - 1, CLEAR), plot(&img, x, rows - 2, 6);
+    }
+    int name_w = 8 * 12 - 2;
+    int scale = (w - 8) / name_w >= 2 && rows >= 40 ? 2 : 1;
+    name_w = (8 * 6 - 1) * scale;
+    if (w - 8 >= name_w && rows >= 7 * scale + 10) {
+        const char* name = "BRIMWALD";
+        int x = (w - name_w) / 2;
+        int y = rows / 2 - 7 * scale / 2;
+        for (int k = 0; k < 8; k++) {
+            draw_glyph(&img, name[k], x + k * 6 * scale + 1, y + 1, scale, 0);
+            draw_glyph(&img, name[k], x + k * 6 * scale, y, scale, 14);
+        }
+        if (rows >= 7 * scale + 40) {
+            // A gold star above and below the name.
+            for (int s = -1; s <= 1; s += 2) {
+                int cy = rows / 2 + s * (7 * scale / 2 + 12);
+                int cx = w / 2;
+                draw_line(&img, cx - 5, cy, cx + 5, cy, 14);
+                draw_line(&img, cx, cy - 5, cx, cy + 5, 14);
+                draw_line(&img, cx - 3, cy - 3, cx + 3, cy + 3, 15);
+                draw_line(&img, cx - 3, cy + 3, cx + 3, cy - 3, 15);
+            }
+        }
+    }
+    return img;
+}
+
+// The frame shape of `area` closest to twice as wide as high, or none.
+bool banner_shape(int area, int* cols, int* rows) {
+    double best = 1e9;
+    bool found = false;
+    for (int c = 1; c <= 40; c++) {
+        if (area % c != 0) continue;
+        int r = area / c;
+        if (r < 1 || r > 200) continue;
+        double aspect = 8.0 * c / r;
+        double miss = aspect > 2.0 ? aspect / 2.0 : 2.0 / aspect;
+        if (miss < best) best = miss, *cols = c, *rows = r, found = true;
+    }
+    return found;
+}
+
+// Frame 6 of sprite 31 takes what the budget leaves; when no frame shape
+// holds that exactly, the last map flag gives up a row and we try again.
+void fill_budget(rsc_art* art) {
+    std::vector<ega_image>& marks = art->sprites[31];
+    CHECK(marks.size() == 8);
+    marks[5] = make_ega_image(1, 1, 4);
+    int left = rsc_sprite_area_budget(art->sprites) - frames_area(art->sprites) + 1;
+    int cols = 0, rows = 0;
+    if (!banner_shape(left, &cols, &rows)) {
+        ega_image& flag = marks[4];
+        flag = resized(flag, flag.cols, flag.rows - 1, 0, 0);
+        left += flag.cols;
+        CHECK(banner_shape(left, &cols, &rows));
+    }
+    marks[5] = draw_banner(cols, rows);
+}
+
+}  // namespace
+
+void draw_cast(rsc_art* art) {
+    for (auto& sprite : art->sprites) sprite.clear();
+    draw_hero_sprites(art);
+    draw_creature_sprites(art);
+    draw_boss_sprites(art);
+    draw_prop_sprites(art);
+    fill_budget(art);
+    draw_projectiles(art);
+    draw_digits(art);
+}

@@ -1,0 +1,241 @@
+// The hero, the scarf behind them and the dog that follows them.
+#include "cast_kit.h"
+
+namespace {
+
+// The hero facing right, drawn in parts; the back is at the left edge so
+// that the scarf, drawn beside the body, meets the neck.
+ega_image hero_head() {
+    return frame_from_text(2, 9, {
+        "...000000.......",
+        "..0aaa2220......",
+        ".0aa2222220.....",
+        ".0a22200000.....",
+        ".0a22066660.....",
+        ".0a22060660.....",
+        ".0a22066660.....",
+        "..0a2206600.....",
+        "..004444400.....",
+    });
+}
+
+ega_image hero_torso() {
+    return frame_from_text(2, 5, {
+        ".0a22222220.....",
+        "0a2222a22220....",
+        "0a2222a22220....",
+        "06666e6a6660....",
+        "0a22222660......",
+    });
+}
+
+// Legs from row 14 down, for standing, walking, rising and falling.
+ega_image hero_legs(int kind) {
+    switch (kind) {
+        case 0:
+            return frame_from_text(2, 5, {
+                ".0a2222220......",
+                "..08800880......",
+                "..08800880......",
+                "..06600660......",
+                ".0666006660.....",
+            });
+        case 1:
+            return frame_from_text(2, 5, {
+                ".0a2222220......",
+                ".0880.0880......",
+                "0880...0880.....",
+                "0660....0660....",
+                "0660....06660...",
+            });
+        case 2:
+            return frame_from_text(2, 5, {
+                ".0a2222220......",
+                "..0880088880....",
+                ".0880..06660....",
+                ".0660...000.....",
+                "..00............",
+            });
+        default:
+            return frame_from_text(2, 5, {
+                ".0a2222220......",
+                ".08800.0880.....",
+                "0880....0880....",
+                "0660.....0660...",
+                "000.......000...",
+            });
+    }
+}
+
+ega_image hero_pose(int legs) {
+    ega_image img = blank_frame(2, 19);
+    stamp(&img, hero_legs(legs), 0, 14);
+    stamp(&img, hero_torso(), 0, 9);
+    stamp(&img, hero_head(), 0, 0);
+    return img;
+}
+
+// The wand held out in front at shoulder height.
+ega_image hero_firing() {
+    ega_image img = hero_pose(0);
+    ega_image arm = frame_from_text(2, 4, {
+        "0a222222200.....",
+        "0a2222666666600f",
+        "0a22222000000.af",
+        "06666e6660......",
+    });
+    stamp(&img, arm, 0, 9);
+    return img;
+}
+
+// The wand raised above the head.
+ega_image hero_firing_up() {
+    ega_image img = hero_pose(0);
+    ega_image arm = frame_from_text(2, 11, {
+        ".........0f0....",
+        "........0faf0...",
+        ".........060....",
+        ".........060....",
+        "........06660...",
+        "........06660...",
+        "........0a20....",
+        "........0a20....",
+        ".........a20....",
+        "........0a220...",
+        "........0a220...",
+    });
+    stamp(&img, arm, 0, 0);
+    return img;
+}
+
+ega_image hero_struck() {
+    return frame_from_text(2, 19, {
+        "..00........00..",
+        ".0660......0660.",
+        ".0660.0000.0660.",
+        "..0a00aaaa00a0..",
+        "..0a0a2222a0a0..",
+        "..0a0266662a0a..",
+        "...0a606606a0...",
+        "...0a266662a0...",
+        "....0a4444a0....",
+        "....0a2222a0....",
+        "....0a2222a0....",
+        "....06666e60....",
+        "....0a2222a0....",
+        "...0880..0880...",
+        "..0880....0880..",
+        ".0880......0880.",
+        ".0660......0660.",
+        "0660........0660",
+        "000..........000",
+    });
+}
+
+// The scarf's tail: two flutters, for the hero facing right (the knot at
+// the right edge, by the neck).
+ega_image scarf(int flutter) {
+    if (flutter == 0)
+        return frame_from_text(1, 10, {
+            "........",
+            "........",
+            "........",
+            "........",
+            "........",
+            "0.......",
+            "c00.....",
+            "4cc000..",
+            "044cc400",
+            ".0044440",
+        });
+    return frame_from_text(1, 10, {
+        "........",
+        "........",
+        "........",
+        "........",
+        "........",
+        "........",
+        "........",
+        "00.000..",
+        "c4cc4c00",
+        "04444440",
+    });
+}
+
+// The dog facing right: trot, trot, leap.
+ega_image dog(int pose) {
+    switch (pose) {
+        case 0:
+            return frame_from_text(2, 16, {
+                "................",
+                "................",
+                "................",
+                "................",
+                "..........00....",
+                ".........0660...",
+                "........066660..",
+                "........0606660.",
+                ".0......06666600",
+                "060.....0ccce0..",
+                "0660000006666e0.",
+                ".06666666666e0..",
+                ".0e666666666e0..",
+                ".0eeee6666eee0..",
+                ".06060....0606..",
+                ".0000.....0000..",
+            });
+        case 1:
+            return frame_from_text(2, 16, {
+                "................",
+                "................",
+                "................",
+                "................",
+                "..........00....",
+                ".........0660...",
+                "........066660..",
+                "........0606660.",
+                "0.......06666600",
+                "60......0ccce0..",
+                "0660000006666e0.",
+                ".06666666666e0..",
+                ".0e666666666e0..",
+                ".0eeee6666eee0..",
+                "..0660...0660...",
+                "..000....000....",
+            });
+        default:
+            return frame_from_text(2, 16, {
+                "................",
+                "................",
+                "...........00...",
+                "..........0660..",
+                ".........066660.",
+                ".........0606660",
+                "0........0666660",
+                "60.......0ccce0.",
+                "0660000006666e0.",
+                ".06666666666e0..",
+                ".0e666666666e0..",
+                "0eeee66666eee60.",
+                "060..0000...0660",
+                "00............00",
+                "................",
+                "................",
+            });
+    }
+}
+
+}  // namespace
+
+void draw_hero_sprites(rsc_art* art) {
+    ega_image stand = hero_pose(0), walk = hero_pose(1);
+    ega_image rise = hero_pose(2), fall = hero_pose(3);
+    ega_image fire = hero_firing(), fire_up = hero_firing_up();
+    art->sprites[1] = {stand,           walk,           rise,           fall,
+                       mirrored(stand), mirrored(walk), mirrored(rise), mirrored(fall),
+                       fire,            mirrored(fire), fire_up,        mirrored(fire_up),
+                       hero_struck()};
+    art->sprites[32] = {scarf(0), scarf(1), mirrored(scarf(0)), mirrored(scarf(1))};
+    art->sprites[0] = {dog(0), dog(1), dog(2), mirrored(dog(0)), mirrored(dog(1)),
+                       mirrored(dog(2))};
+}
