@@ -17,6 +17,16 @@ uint8_t colour_of(char ch) {
 
 int width_of(const ega_image& img) { return 8 * img.cols; }
 
+// A small fixed scatter, so that every build draws the same sparks.
+uint32_t scatter(uint32_t n) {
+    n ^= n >> 16;
+    n *= 0x7feb352dU;
+    n ^= n >> 15;
+    n *= 0x846ca68bU;
+    n ^= n >> 16;
+    return n;
+}
+
 }  // namespace
 
 ega_image frame_from_text(int cols, int rows, std::initializer_list<const char*> lines) {
@@ -115,6 +125,19 @@ void draw_line(ega_image* img, int x0, int y0, int x1, int y1, uint8_t c) {
     }
 }
 
+void fill_triangle(ega_image* img, double x0, double y0, double x1, double y1, double x2,
+                   double y2, uint8_t c) {
+    for (int y = 0; y < img->rows; y++)
+        for (int x = 0; x < width_of(*img); x++) {
+            double px = x + 0.5, py = y + 0.5;
+            double d0 = (x1 - x0) * (py - y0) - (y1 - y0) * (px - x0);
+            double d1 = (x2 - x1) * (py - y1) - (y2 - y1) * (px - x1);
+            double d2 = (x0 - x2) * (py - y2) - (y0 - y2) * (px - x2);
+            bool neg = d0 < 0 || d1 < 0 || d2 < 0, pos = d0 > 0 || d1 > 0 || d2 > 0;
+            if (!(neg && pos)) plot(img, x, y, c);
+        }
+}
+
 void outline(ega_image* img, uint8_t c) {
     ega_image src = *img;
     for (int y = 0; y < img->rows; y++)
@@ -128,16 +151,6 @@ void outline(ega_image* img, uint8_t c) {
             }
             if (beside) plot(img, x, y, c);
         }
-}
-
-// A small fixed scatter, so that every build draws the same sparks.
-static uint32_t scatter(uint32_t n) {
-    n ^= n >> 16;
-    n *= 0x7feb352dU;
-    n ^= n >> 15;
-    n *= 0x846ca68bU;
-    n ^= n >> 16;
-    return n;
 }
 
 ega_image dying_frame(const ega_image& base, int step, int steps) {

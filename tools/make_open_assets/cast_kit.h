@@ -30,6 +30,8 @@ void fill_box(ega_image* img, int x0, int y0, int x1, int y1, uint8_t c);  // in
 void fill_disc(ega_image* img, double cx, double cy, double r, uint8_t c);
 void fill_ellipse(ega_image* img, double cx, double cy, double rx, double ry, uint8_t c);
 void draw_line(ega_image* img, int x0, int y0, int x1, int y1, uint8_t c);
+void fill_triangle(ega_image* img, double x0, double y0, double x1, double y1, double x2,
+                   double y2, uint8_t c);
 // Every clear pixel beside a drawn one (four neighbours) becomes c.
 void outline(ega_image* img, uint8_t c);
 
