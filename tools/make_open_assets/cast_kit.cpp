@@ -157,12 +157,22 @@ ega_image dying_frame(const ega_image& base, int step, int steps) {
     int w = width_of(base), h = base.rows;
     ega_image out = blank_frame(base.cols, base.rows);
     if (step == 0) {
-        // The hit flash: the shape in white and yellow, its outline kept.
+        // The hit flash: white and yellow inside, the creature's own colours
+        // kept along its edge so that each colouring flashes in its own.
         for (int y = 0; y < h; y++)
             for (int x = 0; x < w; x++) {
                 uint8_t p = pixel_at(base, x, y);
-                if (p == CLEAR) continue;
-                plot(&out, x, y, p == 0 ? 0 : ((x + y) % 3 == 0 ? 14 : 15));
+                if (p == CLEAR || p == 0) {
+                    plot(&out, x, y, p);
+                    continue;
+                }
+                bool edge = false;
+                const int nx[4] = {-1, 1, 0, 0}, ny[4] = {0, 0, -1, 1};
+                for (int k = 0; k < 4; k++) {
+                    uint8_t q = pixel_at(base, x + nx[k], y + ny[k]);
+                    if (q == CLEAR || q == 0) edge = true;
+                }
+                plot(&out, x, y, edge ? p : ((x + y) % 3 == 0 ? 14 : 15));
             }
         return out;
     }
