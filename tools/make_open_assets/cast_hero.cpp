@@ -1,0 +1,220 @@
+// The hero, the scarf behind them and the dog that follows them.
+#include "cast_kit.h"
+
+namespace {
+
+// The hero facing right, drawn in parts; the back is at the left edge so
+// that the scarf, drawn beside the body, meets the neck.
+ega_image hero_head() {
+    return frame_from_text(2, 9, {
+        "...000000.......",
+        "..0aaa2220......",
+        ".0aa2222220.....",
+        ".0a22200000.....",
+        ".0a22066660.....",
+        ".0a22060660.....",
+        ".0a22066660.....",
+        "..0a2206600.....",
+        "..004444400.....",
+    });
+}
+
+ega_image hero_torso() {
+    return frame_from_text(2, 5, {
+        ".0a22222220.....",
+        "0a2222a22220....",
+        "0a2222a22220....",
+        "06666e6a6660....",
+        "0a22222660......",
+    });
+}
+
+// Legs from row 14 down, for standing, walking, rising and falling.
+ega_image hero_legs(int kind) {
+    switch (kind) {
+        case 0:
+            return frame_from_text(2, 5, {
+                ".0a2222220......",
+                "..08800880......",
+                "..08800880......",
+                "..06600660......",
+                ".0666006660.....",
+            });
+        case 1:
+            return frame_from_text(2, 5, {
+                ".0a2222220......",
+                ".0880.0880......",
+                "0880...0880.....",
+                "0660....0660....",
+                "0660....06660...",
+            });
+        case 2:
+            return frame_from_text(2, 5, {
+                ".0a2222220......",
+                "..0880088880....",
+                ".0880..06660....",
+                ".0660...000.....",
+                "..00............",
+            });
+        default:
+            return frame_from_text(2, 5, {
+                ".0a2222220......",
+                ".08800.0880.....",
+                "0880....0880....",
+                "0660.....0660...",
+                "000.......000...",
+            });
+    }
+}
+
+ega_image hero_pose(int legs) {
+    ega_image img = blank_frame(2, 19);
+    stamp(&img, hero_legs(legs), 0, 14);
+    stamp(&img, hero_torso(), 0, 9);
+    stamp(&img, hero_head(), 0, 0);
+    return img;
+}
+
+// The wand held out in front at shoulder height.
+ega_image hero_firing() {
+    ega_image img = hero_pose(0);
+    ega_image arm = frame_from_text(2, 4, {
+        "0a222222200.....",
+        "0a2222666666600f",
+        "0a22222000000.af",
+        "06666e6660......",
+    });
+    stamp(&img, arm, 0, 9);
+    return img;
+}
+
+// The wand raised above the head.
+ega_image hero_firing_up() {
+    ega_image img = hero_pose(0);
+    ega_image arm = frame_from_text(2, 11, {
+        ".........0f0....",
+        "........0faf0...",
+        ".........060....",
+        ".........060....",
+        "........06660...",
+        "........06660...",
+        "........0a20....",
+        "........0a20....",
+        ".........a20....",
+        "........0a220...",
+        "........0a220...",
+    });
+    stamp(&img, arm, 0, 0);
+    return img;
+}
+
+ega_image hero_struck() {
+    return frame_from_text(2, 19, {
+        "..00........00..",
+        ".0660......0660.",
+        ".0660.0000.0660.",
+        "..0a00aaaa00a0..",
+        "..0a0a2222a0a0..",
+        "..0a0266662a0a..",
+        "...0a606606a0...",
+        "...0a266662a0...",
+        "....0a4444a0....",
+        "....0a2222a0....",
+        "....0a2222a0....",
+        "....06666e60....",
+        "....0a2222a0....",
+        "...0880..0880...",
+        "..0880....0880..",
+        ".0880......0880.",
+        ".0660......0660.",
+        "0660........0660",
+        "000..........000",
+    });
+}
+
+// The scarf's tail: two flutters, for the hero facing right (the knot at
+// the right edge, by the neck).
+ega_image scarf(int flutter) {
+    if (flutter == 0)
+        return frame_from_text(1, 10, {
+            "........",
+            "........",
+            "........",
+            "........",
+            "........",
+            "0.......",
+            "c00.....",
+            "4cc000..",
+            "044cc400",
+            ".0044440",
+        });
+    return frame_from_text(1, 10, {
+        "........",
+        "........",
+        "........",
+        "........",
+        "........",
+        "........",
+        "........",
+        "00.000..",
+        "c4cc4c00",
+        "04444440",
+    });
+}
+
+// The dog facing right: trot, trot, leap.
+ega_image dog(int pose) {
+    ega_image img = blank_frame(2, 16);
+    double lift = pose == 2 ? -2.0 : 0.0;
+    // Legs first, so the body overlaps their tops.
+    if (pose == 0) {
+        draw_line(&img, 3, 11, 2, 15, 6);
+        draw_line(&img, 5, 11, 6, 15, 6);
+        draw_line(&img, 10, 11, 9, 15, 6);
+        draw_line(&img, 11, 11, 12, 15, 6);
+    } else if (pose == 1) {
+        draw_line(&img, 4, 11, 4, 15, 6);
+        draw_line(&img, 5, 11, 5, 15, 6);
+        draw_line(&img, 10, 11, 10, 15, 6);
+        draw_line(&img, 11, 11, 11, 15, 6);
+    } else {
+        draw_line(&img, 4, 10, 0, 12, 6);
+        draw_line(&img, 4, 11, 1, 13, 6);
+        draw_line(&img, 11, 9, 15, 11, 6);
+        draw_line(&img, 11, 10, 14, 12, 6);
+    }
+    fill_ellipse(&img, 7.5, 10.0 + lift, 5.5, 2.6, 6);
+    fill_ellipse(&img, 7.5, 11.6 + lift, 4.0, 1.0, 14);
+    fill_disc(&img, 11.8, 6.8 + lift, 2.6, 6);
+    fill_ellipse(&img, 14.2, 8.0 + lift, 1.8, 1.2, 14);
+    int l = static_cast<int>(lift);
+    draw_line(&img, 10, 3 + l, 10, 5 + l, 6);
+    draw_line(&img, 11, 4 + l, 11, 5 + l, 6);
+    draw_line(&img, 13, 3 + l, 13, 5 + l, 6);
+    // The tail curls up behind.
+    draw_line(&img, 2, 9 + l, 0, 6 + l, 6);
+    plot(&img, 0, 5 + l, 14);
+    outline(&img, 0);
+    plot(&img, 12, 6 + l, 0);
+    plot(&img, 15, 7 + l, 0);
+    plot(&img, 10, 9 + l, 12);
+    plot(&img, 11, 9 + l, 12);
+    plot(&img, 12, 9 + l, 14);
+    plot(&img, 10, 4 + l, 12);
+    return img;
+}
+
+}  // namespace
+
+void draw_hero_sprites(rsc_art* art) {
+    ega_image stand = hero_pose(0), walk = hero_pose(1);
+    ega_image rise = hero_pose(2), fall = hero_pose(3);
+    ega_image fire = hero_firing(), fire_up = hero_firing_up();
+    art->sprites[1] = {stand,           walk,           rise,           fall,
+                       mirrored(stand), mirrored(walk), mirrored(rise), mirrored(fall),
+                       fire,            mirrored(fire), fire_up,        mirrored(fire_up),
+                       hero_struck()};
+    art->sprites[32] = {scarf(0), scarf(1), mirrored(scarf(0)), mirrored(scarf(1))};
+    art->sprites[0] = {dog(0), dog(1), dog(2), mirrored(dog(0)), mirrored(dog(1)),
+                       mirrored(dog(2))};
+}
