@@ -1,0 +1,62 @@
+// make_open_assets: draws the open assets and writes them out as an assets
+// folder (and, on request, as a resource file in TORVEN.RSC's layout).
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "assets/extract.h"
+#include "open_art.h"
+#include "rsc_build.h"
+
+namespace {
+
+int fail(const char* message) {
+    std::fprintf(stderr, "make_open_assets: %s\n", message);
+    return 1;
+}
+
+bool write_file(const char* path, const std::vector<uint8_t>& bytes, char* msg, size_t size) {
+    std::FILE* f = std::fopen(path, "wb");
+    if (!f) {
+        std::snprintf(msg, size, "%s: cannot be written.", path);
+        return false;
+    }
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    ok = std::fclose(f) == 0 && ok;
+    if (!ok) std::snprintf(msg, size, "%s: writing failed.", path);
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const char* out_dir = nullptr;
+    const char* rsc_path = nullptr;
+    for (int i = 1; i < argc; i++) {
+        if (std::strcmp(argv[i], "--rsc") == 0 && i + 1 < argc)
+            rsc_path = argv[++i];
+        else if (argv[i][0] != '-' && !out_dir)
+            out_dir = argv[i];
+        else
+            return fail("usage: make_open_assets OUT_DIR [--rsc FILE]");
+    }
+    if (!out_dir) return fail("usage: make_open_assets OUT_DIR [--rsc FILE]");
+
+    // The art is large and built once: keep it off the stack.
+    auto art = std::make_unique<rsc_art>();
+    draw_cast(art.get());
+    draw_world(art.get());
+
+    std::vector<uint8_t> bytes;
+    std::string why;
+    if (!build_rsc(*art, &bytes, &why)) return fail(("the art does not fit the layout: " + why).c_str());
+
+    char msg[EXTRACT_MESSAGE_SIZE];
+    if (rsc_path && !write_file(rsc_path, bytes, msg, sizeof msg)) return fail(msg);
+    // The folder is ours to remake: the build regenerates it whenever the art changes.
+    if (!replace_assets_folder(bytes.data(), bytes.size(), out_dir, true, msg, sizeof msg))
+        return fail(msg);
+    return 0;
+}
