@@ -1,0 +1,229 @@
+// The open assets folder that the build makes: it loads, it meets the game's
+// needs, and its levels agree with the level object table and the warps.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "assets/assets.h"
+#include "game/doors.h"
+#include "game/level_table.h"
+#include "game/object.h"
+
+namespace {
+
+constexpr int BODY_COLS = 2;
+constexpr int BODY_ROWS = 19;
+constexpr int JUMP_RISE = 36;  // rows risen by a jump with Up held
+constexpr int PASSAGE_TILE = 34;
+constexpr int PASSAGE[5][2] = {{15, 7}, {16, 6}, {16, 7}, {17, 6}, {17, 7}};
+
+// One level as the game sees it: its map (a copy, so the passage can open) and tile set.
+struct level_view {
+    level_map map;
+    const tile_set* tiles;
+};
+
+class open_assets : public ::testing::Test {
+protected:
+    static asset_set* set;
+    static std::string message;
+
+    static void SetUpTestSuite() {
+        char msg[LOAD_MESSAGE_SIZE] = "";
+        set = load_assets(BRIMWALD_BUILD_DIR "/assets", LEVEL_TILE_SETS, msg, sizeof msg);
+        message = msg;
+    }
+    static void TearDownTestSuite() {
+        if (set) free_assets(set);
+        set = nullptr;
+    }
+    void SetUp() override { ASSERT_NE(set, nullptr) << message; }
+
+    static level_view level(int number) {
+        return {set->levels[number - 1], &set->tile_sets[LEVEL_TILE_SETS[number - 1]]};
+    }
+    static const sprite_frame& frame(int sprite_number, int frame_number) {
+        return set->sprites[sprite_number].frames[frame_number - 1];
+    }
+};
+asset_set* open_assets::set = nullptr;
+std::string open_assets::message;
+
+void open_passage(level_view* v) {
+    for (const auto& p : PASSAGE) v->map.tiles[p[0] * MAP_ROWS + p[1]] = PASSAGE_TILE;
+}
+
+// Columns at and beyond the width hold tile 0, as in the game.
+int attribute(const level_view& v, int col, int row) {
+    if (col < 0 || row < 0 || row >= MAP_ROWS) return 0;
+    int tile = col < v.map.width ? v.map.tiles[col * MAP_ROWS + row] : 0;
+    return v.tiles->tiles[tile].attribute;
+}
+
+bool stands_on(int a) { return a == BOX_SOLID || a == BOX_PLATFORM; }
+
+// The first tile of the given attribute under an extent (x in 8-pixel columns, y in rows).
+bool overlaps(const level_view& v, int x, int y, int cols, int rows, int attr, int* tc, int* tr) {
+    for (int c = x / 2; c <= (x + cols - 1) / 2; c++)
+        for (int r = y < 0 ? 0 : y / 16; r <= (y + rows - 1) / 16 && r < MAP_ROWS; r++)
+            if (attribute(v, c, r) == attr) {
+                *tc = c;
+                *tr = r;
+                return true;
+            }
+    return false;
+}
+
+// Lets the player's body fall from (x, y) until it stands; an empty text means it does.
+std::string fall(const level_view& v, int x, int y) {
+    char why[128];
+    int c, r;
+    if (overlaps(v, x, y, BODY_COLS, BODY_ROWS, BOX_SOLID, &c, &r)) {
+        std::snprintf(why, sizeof why, "starts inside the solid tile (%d, %d)", c, r);
+        return why;
+    }
+    for (;; y++) {
+        if (overlaps(v, x, y, BODY_COLS, BODY_ROWS, BOX_DEADLY, &c, &r)) {
+            std::snprintf(why, sizeof why, "falls into the deadly tile (%d, %d)", c, r);
+            return why;
+        }
+        int bottom = y + BODY_ROWS;
+        if (bottom % 16 == 0) {
+            if (bottom / 16 >= MAP_ROWS) return "falls out of the map";
+            for (int col = x / 2; col <= (x + 1) / 2; col++)
+                if (stands_on(attribute(v, col, bottom / 16))) return "";
+        }
+    }
+}
+
+// Where the player can be while it leaves by the edge at tile column `col`:
+// standing on each surface there, and at the top of a jump from it.
+struct edge_place {
+    int y;
+    int top;
+};
+
+int edge_places(const level_view& v, int col, edge_place* out) {
+    int n = 0;
+    for (int r = 1; r < MAP_ROWS; r++) {
+        if (!stands_on(attribute(v, col, r)) || attribute(v, col, r - 1) == BOX_SOLID ||
+            (r >= 2 && attribute(v, col, r - 2) == BOX_SOLID))
+            continue;
+        int y = 16 * r - BODY_ROWS, top = y, c, rr;
+        for (int k = 1; k <= JUMP_RISE && y - k >= 0; k++) {
+            if (overlaps(v, 2 * col, y - k, BODY_COLS, BODY_ROWS, BOX_SOLID, &c, &rr)) break;
+            top = y - k;
+        }
+        out[n++] = {y, top};
+    }
+    return n;
+}
+
+TEST_F(open_assets, loads_and_meets_the_games_needs) {
+    EXPECT_EQ(message, "");
+    char msg[LOAD_MESSAGE_SIZE] = "";
+    EXPECT_TRUE(check_asset_counts(set, msg, sizeof msg)) << msg;
+    EXPECT_EQ(set->palette.colour_count, EGA_COLOURS);
+}
+
+TEST_F(open_assets, every_placed_object_lies_in_its_map_and_not_in_a_wall) {
+    for (const level_object& o : LEVEL_OBJECTS) {
+        level_view v = level(o.level);
+        const sprite_frame& f = frame(o.sprite, o.frame);
+        SCOPED_TRACE("level " + std::to_string(o.level) + " object at (" + std::to_string(o.x) +
+                     ", " + std::to_string(o.y) + ")");
+        ASSERT_GT(f.cols, 0);
+        EXPECT_GE(o.x, 0);
+        EXPECT_LT((o.x + f.cols - 1) / 2, v.map.width);
+        EXPECT_GE(o.y, 0);
+        EXPECT_LE(o.y + f.rows, MAP_ROWS * TILE_SIZE);
+        // Level 8's boss and its segments start on the rubble they guard and
+        // leave it by its open side; only the rubble may hold them.
+        if (o.level == 8) open_passage(&v);
+        int c, r;
+        EXPECT_FALSE(overlaps(v, o.x, o.y, f.cols, f.rows, BOX_SOLID, &c, &r))
+            << "inside the solid tile (" << c << ", " << r << ")";
+        if (o.kind == KIND_DOOR || o.kind == KIND_ITEM) {
+            EXPECT_FALSE(overlaps(v, o.x, o.y, f.cols, f.rows, BOX_DEADLY, &c, &r))
+                << "on the deadly tile (" << c << ", " << r << ")";
+        }
+    }
+}
+
+TEST_F(open_assets, doors_stand_on_ground_and_items_are_within_a_jump) {
+    for (const level_object& o : LEVEL_OBJECTS) {
+        if (o.kind != KIND_DOOR && o.kind != KIND_ITEM) continue;
+        level_view v = level(o.level);
+        const sprite_frame& f = frame(o.sprite, o.frame);
+        SCOPED_TRACE("level " + std::to_string(o.level) + " object at (" + std::to_string(o.x) +
+                     ", " + std::to_string(o.y) + ")");
+        int bottom = o.y + f.rows;  // first row below the object
+        int ground = -1;
+        for (int r = (bottom + 15) / 16; r < MAP_ROWS && ground < 0; r++)
+            for (int c = o.x / 2; c <= (o.x + f.cols - 1) / 2; c++)
+                if (stands_on(attribute(v, c, r))) ground = 16 * r;
+        ASSERT_GE(ground, 0) << "nothing to stand on below it";
+        if (o.kind == KIND_DOOR) {
+            EXPECT_EQ(ground, bottom);
+        } else {  // touched from the top of a jump from the ground below
+            EXPECT_GE(bottom, ground - BODY_ROWS - JUMP_RISE);
+        }
+    }
+}
+
+TEST_F(open_assets, every_entry_point_drops_the_player_onto_ground) {
+    for (int w = 0; w < WARP_COUNT; w++) {
+        level_view v = level(WARPS[w].level);
+        EXPECT_EQ(fall(v, WARPS[w].x, WARPS[w].y), "") << "warp " << w + 1;
+    }
+    EXPECT_EQ(fall(level(1), 64, 50), "") << "the start on level 1";
+
+    // Leaving by an edge enters the neighbour with the same row: at column 1
+    // going right, at twice its width minus 3 going left. Level 9 is only
+    // reached once level 8's passage is open.
+    for (int n = 1; n < LEVEL_COUNT; n++) {
+        level_view here = level(n), next = level(n + 1);
+        if (n == 8) open_passage(&here);
+        edge_place places[MAP_ROWS];
+        int count = edge_places(here, here.map.width - 1, places);
+        EXPECT_GT(count, 0) << "level " << n << " has no ground at its right edge";
+        for (int i = 0; i < count; i++)
+            for (int y : {places[i].y, places[i].top})
+                EXPECT_EQ(fall(next, 1, y), "")
+                    << "level " << n << " right edge, row " << y << ", into level " << n + 1;
+        count = edge_places(next, 0, places);
+        EXPECT_GT(count, 0) << "level " << n + 1 << " has no ground at its left edge";
+        for (int i = 0; i < count; i++)
+            for (int y : {places[i].y, places[i].top})
+                EXPECT_EQ(fall(here, 2 * here.map.width - 3, y), "")
+                    << "level " << n + 1 << " left edge, row " << y << ", into level " << n;
+    }
+}
+
+TEST_F(open_assets, level_8s_passage_bars_the_way_until_it_opens) {
+    level_view v = level(8);
+    for (const auto& p : PASSAGE) EXPECT_EQ(attribute(v, p[0], p[1]), BOX_SOLID);
+    // Standing on the floor before the passage, the way right is shut.
+    int floor_y = -1;
+    for (int r = 1; r < MAP_ROWS && floor_y < 0; r++)
+        if (stands_on(attribute(v, 14, r))) floor_y = 16 * r - BODY_ROWS;
+    ASSERT_GE(floor_y, 0);
+    int c, r;
+    EXPECT_TRUE(overlaps(v, 30, floor_y, BODY_COLS + 4, BODY_ROWS, BOX_SOLID, &c, &r));
+
+    open_passage(&v);
+    EXPECT_EQ(v.tiles->tiles[PASSAGE_TILE].attribute, 0);
+    for (int x = 28; x <= 2 * v.map.width - 2; x++)
+        EXPECT_FALSE(overlaps(v, x, floor_y, BODY_COLS, BODY_ROWS, BOX_SOLID, &c, &r))
+            << "column " << x << " is blocked at (" << c << ", " << r << ")";
+}
+
+TEST_F(open_assets, level_3_leaves_open_sky_for_its_clouds) {
+    level_view v = level(3);
+    for (int c = 0; c < v.map.width; c++)
+        for (int r = 0; r < 2; r++)
+            EXPECT_EQ(v.map.tiles[c * MAP_ROWS + r], 0) << "column " << c << ", row " << r;
+}
+
+}  // namespace
