@@ -132,7 +132,7 @@ TEST(Level, FileProblems) {
     char msg[LOAD_MESSAGE_SIZE] = "";
     EXPECT_FALSE(load_level(dir.path.c_str(), "gone.txt", 1, &map, msg, sizeof msg));
     EXPECT_EQ(std::string(msg), dir.file("gone.txt") + ": cannot read this level");
-    std::string long_name(480, 'n');
+    std::string long_name(512 - dir.path.size() - 1, 'n');
     EXPECT_FALSE(load_level(dir.path.c_str(), long_name.c_str(), 1, &map, msg, sizeof msg));
     EXPECT_EQ(std::string(msg), long_name + ": the path is too long");
 }
