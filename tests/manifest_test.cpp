@@ -201,6 +201,8 @@ const rejected_case REJECTED[] = {
      "{F}/high.txt: line 1 has a tile number that this level's tile set lacks"},
 };
 
+void PrintTo(const rejected_case& c, std::ostream* os) { *os << c.name; }
+
 class ManifestRejects : public testing::TestWithParam<rejected_case> {};
 
 TEST_P(ManifestRejects, WithTheFirstFaultInWalkOrder) {
