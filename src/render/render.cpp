@@ -79,6 +79,7 @@ const uint8_t* visible_frame(const screen* s) { return s->pages[s->visible_page]
 void fill_columns(screen* s, int32_t col0, int32_t y0, int32_t col1, int32_t y1, uint8_t colour) {
     // 64-bit products: a far-off column must clip, not wrap round.
     int64_t left = 8 * int64_t(col0), right = 8 * int64_t(col1) + 8;
+    if (left >= right || left >= ROW) return;
     fill_box(s, left > 0 ? int32_t(left) : 0, max32(y0, 0), right < ROW ? int32_t(right) : ROW,
              y1 < 199 ? y1 + 1 : 200, colour);
 }
