@@ -29,8 +29,8 @@ inline uint8_t tile_pixel(int tile, int frame, int x, int y) {
     return uint8_t(1 + (x + 16 * y + 37 * tile + 101 * frame) % 250);
 }
 
-// Tile k has k mod 4 + 1 frames.
-inline void add_tile_set(test_art* art, int set_index, int tile_count) {
+// Tile k has k mod 4 + 1 frames and draws the pattern of tile k + pattern.
+inline void add_tile_set(test_art* art, int set_index, int tile_count, int pattern = 0) {
     tile_set* ts = &art->set->tile_sets[set_index];
     ts->tile_count = tile_count;
     for (int k = 0; k < tile_count; k++) {
@@ -38,7 +38,7 @@ inline void add_tile_set(test_art* art, int set_index, int tile_count) {
         t->frame_count = uint8_t(k % 4 + 1);
         for (int f = 0; f < t->frame_count; f++)
             t->frames[f] = add_image(art, TILE_SIZE, TILE_SIZE,
-                                     [=](int x, int y) { return tile_pixel(k, f, x, y); });
+                                     [=](int x, int y) { return tile_pixel(k + pattern, f, x, y); });
     }
 }
 
@@ -50,10 +50,11 @@ inline void fill_level(level_map* map, int width, int tile_count, int salt) {
 }
 
 // What a map drawn at scroll_x with counter anim shows at play-area pixel (px, py).
-inline uint8_t expected_map_pixel(const level_map* map, int scroll_x, uint32_t anim, int px, int py) {
+inline uint8_t expected_map_pixel(const level_map* map, int scroll_x, uint32_t anim, int px, int py,
+                                  int pattern = 0) {
     int lx = scroll_x + px, col = lx / TILE_SIZE, row = py / TILE_SIZE;
     int k = map->tiles[col * MAP_ROWS + row];
     int frames = k % 4 + 1;
-    uint8_t v = tile_pixel(k, int(anim % uint32_t(frames)), lx % TILE_SIZE, py % TILE_SIZE);
+    uint8_t v = tile_pixel(k + pattern, int(anim % uint32_t(frames)), lx % TILE_SIZE, py % TILE_SIZE);
     return v == TRANSPARENT_INDEX ? 0 : v;
 }
