@@ -3,6 +3,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "game/check.h"
 
 namespace {
@@ -21,8 +25,18 @@ inline uint64_t transparent_mask(uint64_t v) {
     return (zero_bits >> 7) * 0xFF;
 }
 
-void copy_row_opaque(uint8_t* dst, const uint8_t* src, int n) {
+// The rows below give the same bytes as the plain rule: 16 pixels at a time
+// where the processor has 16-byte compares, then 8 at a time, then singly.
+inline void copy_row_opaque(uint8_t* dst, const uint8_t* src, int n) {
     int i = 0;
+#if defined(__SSE2__)
+    const __m128i clear = _mm_set1_epi8(char(0xFF));
+    for (; i + 16 <= n; i += 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        __m128i m = _mm_cmpeq_epi8(v, clear);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_andnot_si128(m, v));
+    }
+#endif
     for (; i + 8 <= n; i += 8) {
         uint64_t v;
         std::memcpy(&v, src + i, 8);
@@ -32,8 +46,19 @@ void copy_row_opaque(uint8_t* dst, const uint8_t* src, int n) {
     for (; i < n; i++) dst[i] = src[i] == TRANSPARENT_INDEX ? 0 : src[i];
 }
 
-void copy_row_masked(uint8_t* dst, const uint8_t* src, int n) {
+inline void copy_row_masked(uint8_t* dst, const uint8_t* src, int n) {
     int i = 0;
+#if defined(__SSE2__)
+    const __m128i clear = _mm_set1_epi8(char(0xFF));
+    for (; i + 16 <= n; i += 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        __m128i m = _mm_cmpeq_epi8(v, clear);
+        if (_mm_movemask_epi8(m) == 0xFFFF) continue;
+        __m128i* d = reinterpret_cast<__m128i*>(dst + i);
+        __m128i keep = _mm_and_si128(m, _mm_loadu_si128(d));
+        _mm_storeu_si128(d, _mm_or_si128(_mm_andnot_si128(m, v), keep));
+    }
+#endif
     for (; i + 8 <= n; i += 8) {
         uint64_t v, d;
         std::memcpy(&v, src + i, 8);
@@ -97,6 +122,20 @@ void blit(screen* s, int32_t x, int32_t y, const image_view* view, blit_mode mod
     if (top >= bottom || left >= right) return;
     uint8_t* page = drawing(s);
     int n = right - left;
+#if defined(__SSE2__)
+    // Whole tile rows, the bulk of every map: one compare per row.
+    if (mode == BLIT_OPAQUE && n == 16) {
+        const __m128i clear = _mm_set1_epi8(char(0xFF));
+        const uint8_t* src = view->pixels + ptrdiff_t(top - y) * view->stride + (left - x);
+        uint8_t* dst = page + top * ROW + left;
+        for (int32_t r = top; r < bottom; r++, src += view->stride, dst += ROW) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst),
+                             _mm_andnot_si128(_mm_cmpeq_epi8(v, clear), v));
+        }
+        return;
+    }
+#endif
     for (int32_t r = top; r < bottom; r++) {
         const uint8_t* src = view->pixels + ptrdiff_t(r - y) * view->stride + (left - x);
         uint8_t* dst = page + r * ROW + left;
