@@ -1,12 +1,13 @@
-// The emulated keyboard: translation, held keys, tap marks and the key buffer.
+// The emulated keyboard: SDL events and their translation, held keys, tap marks and the key buffer.
 #include <gtest/gtest.h>
 
-#include <SDL3/SDL_scancode.h>
+#include <SDL3/SDL.h>
 
 #include <cstring>
 #include <string>
 
 #include "host/keyboard.h"
+#include "host/sdl_host.h"
 
 namespace {
 
@@ -121,4 +122,42 @@ TEST_F(keys, SecondPressOfAHeldKeySetsNoHitButBuffersAgain) {
     key_press(&kb, KEY_SPACE);
     EXPECT_EQ(kb.hit[KEY_SPACE], 0);
     EXPECT_EQ(drain(), "57 57 ");
+}
+
+TEST(SdlPoll, DeliversQuitAndTranslatedFirstPressesAndReleasesOnly) {
+    ASSERT_TRUE(SDL_Init(SDL_INIT_EVENTS)) << SDL_GetError();
+    host_event e;
+    while (sdl_poll(&e)) {
+    }
+    auto push_key = [](Uint32 type, SDL_Scancode sc, bool repeat) {
+        SDL_Event ev = {};
+        ev.type = type;
+        ev.key.scancode = sc;
+        ev.key.down = type == SDL_EVENT_KEY_DOWN;
+        ev.key.repeat = repeat;
+        ASSERT_TRUE(SDL_PushEvent(&ev)) << SDL_GetError();
+    };
+    push_key(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_A, true);     // repeat: dropped
+    push_key(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_F12, false);  // no XT code: dropped
+    SDL_Event other = {};
+    other.type = SDL_EVENT_USER;
+    ASSERT_TRUE(SDL_PushEvent(&other));
+    push_key(SDL_EVENT_KEY_DOWN, SDL_SCANCODE_LEFT, false);
+    push_key(SDL_EVENT_KEY_UP, SDL_SCANCODE_KP_4, false);
+    SDL_Event quit = {};
+    quit.type = SDL_EVENT_QUIT;
+    ASSERT_TRUE(SDL_PushEvent(&quit));
+    push_key(SDL_EVENT_KEY_UP, SDL_SCANCODE_F11, false);
+
+    ASSERT_TRUE(sdl_poll(&e));
+    EXPECT_EQ(e.kind, HOST_KEY_DOWN);
+    EXPECT_EQ(e.code, KEY_LEFT);
+    ASSERT_TRUE(sdl_poll(&e));
+    EXPECT_EQ(e.kind, HOST_KEY_UP);
+    EXPECT_EQ(e.code, KEY_LEFT);
+    ASSERT_TRUE(sdl_poll(&e));
+    EXPECT_EQ(e.kind, HOST_QUIT);
+    EXPECT_EQ(e.code, 0);
+    EXPECT_FALSE(sdl_poll(&e));
+    SDL_Quit();
 }
