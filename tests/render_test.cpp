@@ -214,7 +214,7 @@ TEST_F(pages, FastBlitsEqualThePixelRuleOnRandomViewsAndClips) {
     auto reference = std::make_unique<uint8_t[]>(PAGE_BYTES);
     for (int round = 0; round < 3000; round++) {
         image_view v;
-        v.w = pick(0, 340);
+        v.w = round % 5 == 0 ? 16 : pick(0, 340);  // tile rows take a path of their own
         v.h = pick(0, 220);
         v.stride = v.w + pick(0, 400 - std::max(v.w, 1));
         int ox = pick(0, 400 - v.stride), oy = pick(0, 300 - v.h);

@@ -102,7 +102,7 @@ void set_visible_page(screen* s, uint8_t page) {
 const uint8_t* visible_frame(const screen* s) { return s->pages[s->visible_page]; }
 
 void fill_columns(screen* s, int32_t col0, int32_t y0, int32_t col1, int32_t y1, uint8_t colour) {
-    // 64-bit products: a far-off column must clip, not wrap round.
+    // Products in 64 bits: a column far off screen clips instead of overflowing.
     int64_t left = 8 * int64_t(col0), right = 8 * int64_t(col1) + 8;
     if (left >= right || left >= ROW) return;
     fill_box(s, left > 0 ? int32_t(left) : 0, max32(y0, 0), right < ROW ? int32_t(right) : ROW,
@@ -115,6 +115,7 @@ void fill_rect(screen* s, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_
 }
 
 void blit(screen* s, int32_t x, int32_t y, const image_view* view, blit_mode mode, clip_rect clip) {
+    // Right and bottom in 64 bits, so a position near the limit cannot overflow.
     int64_t right64 = int64_t(x) + view->w, bottom64 = int64_t(y) + view->h;
     int32_t left = max32(x, clip.x0), top = max32(y, clip.y0);
     int32_t right = right64 < clip.x1 ? int32_t(right64) : clip.x1;
