@@ -1,6 +1,7 @@
 // Checks a window dump (XWD) of the level viewer: a letterboxed 4:3 picture,
 // the playfield frame in place, and the play area showing the level's map
 // scrolled to the right, as drawn offline from the same assets folder.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
