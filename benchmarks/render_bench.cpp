@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "host/host.h"
 #include "render/render.h"
 
 namespace {
@@ -49,38 +50,12 @@ struct bench_art {
     }
 };
 
-// The video host's conversion of a page into 32-bit pixels: the video module
-// is not in this tree, so this is the same rule, kept here for the measure:
+// The conversion rule written plainly, to check the host's faster loop against:
 // a pixel becomes 0xFF000000 + red * 65536 + green * 256 + blue of its entry.
-void convert_page(const uint8_t* page, const palette* pal, uint32_t* out, int pitch_pixels) {
-    for (int y = 0; y < 200; y++) {
-        const uint8_t* src = page + y * 320;
-        uint32_t* dst = out + y * pitch_pixels;
-        for (int x = 0; x < 320; x++) {
-            const uint8_t* c = pal->rgb[src[x]];
-            dst[x] = 0xFF000000u + c[0] * 65536u + c[1] * 256u + c[2];
-        }
-    }
-}
-
-// The same result through a table of the 256 finished pixel values, eight
-// indices read and two pixels written at a time.
-void convert_page_table(const uint8_t* page, const palette* pal, uint32_t* out, int pitch_pixels) {
-    uint32_t table[PALETTE_SIZE];
-    for (int i = 0; i < PALETTE_SIZE; i++)
-        table[i] = 0xFF000000u + pal->rgb[i][0] * 65536u + pal->rgb[i][1] * 256u + pal->rgb[i][2];
-    for (int y = 0; y < 200; y++) {
-        const uint8_t* src = page + y * 320;
-        uint32_t* dst = out + y * pitch_pixels;
-        for (int x = 0; x < 320; x += 8) {
-            uint64_t eight;
-            std::memcpy(&eight, src + x, 8);
-            for (int k = 0; k < 8; k += 2) {
-                uint64_t pair = table[(eight >> (8 * k)) & 0xFF] |
-                                uint64_t(table[(eight >> (8 * k + 8)) & 0xFF]) << 32;
-                std::memcpy(dst + x + k, &pair, 8);
-            }
-        }
+void convert_page_plain(const uint8_t* page, const palette* pal, uint32_t* out) {
+    for (int i = 0; i < PAGE_BYTES; i++) {
+        const uint8_t* c = pal->rgb[page[i]];
+        out[i] = 0xFF000000u + c[0] * 65536u + c[1] * 256u + c[2];
     }
 }
 
@@ -126,33 +101,20 @@ BENCHMARK(BM_sprites_48_masked);
 
 void BM_convert_page(benchmark::State& state) {
     bench_art art;
-    std::vector<uint32_t> out(320 * 200);
+    std::vector<uint32_t> out(320 * 200), check(320 * 200);
     for (int i = 0; i < PAGE_BYTES; i++) art.s->pages[0][i] = uint8_t(i * 31);
+    convert_page_plain(art.s->pages[0], &art.set->palette, check.data());
     for (auto _ : state) {
-        convert_page(art.s->pages[0], &art.set->palette, out.data(), 320);
+        convert_page_xrgb(art.s->pages[0], &art.set->palette, out.data(), 320);
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
+    if (out != check) state.SkipWithError("the host's conversion gives other pixels");
 }
 BENCHMARK(BM_convert_page);
 
-void BM_convert_page_table(benchmark::State& state) {
-    bench_art art;
-    std::vector<uint32_t> out(320 * 200), check(320 * 200);
-    for (int i = 0; i < PAGE_BYTES; i++) art.s->pages[0][i] = uint8_t(i * 31);
-    convert_page(art.s->pages[0], &art.set->palette, check.data(), 320);
-    for (auto _ : state) {
-        convert_page_table(art.s->pages[0], &art.set->palette, out.data(), 320);
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
-    if (out != check) state.SkipWithError("the table gives other pixels");
-}
-BENCHMARK(BM_convert_page_table);
-
 // One IMPROVED frame: the composition page starts as a copy of the visible
 // page, gets the map at a pixel scroll and 48 sprites, and is converted.
-template <void (*convert)(const uint8_t*, const palette*, uint32_t*, int)>
 void BM_improved_frame(benchmark::State& state) {
     bench_art art;
     std::vector<uint32_t> out(320 * 200);
@@ -166,13 +128,12 @@ void BM_improved_frame(benchmark::State& state) {
         for (int i = 0; i < 48; i++)
             draw_sprite_at_pixel(s, &art.sprite, (i * 37 + scroll) % 200 - 10, (i * 53) % 170 - 10);
         s->drawing_page = 0;
-        convert(s->pages[COMPOSE_PAGE], &art.set->palette, out.data(), 320);
+        convert_page_xrgb(s->pages[COMPOSE_PAGE], &art.set->palette, out.data(), 320);
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
         scroll = (scroll + 2) % 1400 | 1;
     }
 }
-BENCHMARK(BM_improved_frame<convert_page>)->Name("BM_improved_frame/plain_conversion");
-BENCHMARK(BM_improved_frame<convert_page_table>)->Name("BM_improved_frame/table_conversion");
+BENCHMARK(BM_improved_frame);
 
 }  // namespace
