@@ -218,10 +218,13 @@ ega_image piston(int rows) {
     fill_box(&img, 5, 8, 5, rows - 1, 15);
     fill_box(&img, 9, 8, 10, rows - 1, 8);
     for (int y = 14; y < socket; y += 8) fill_box(&img, 4, y, 11, y, 8);
-    fill_box(&img, 1, 5, 14, 8, 8);
-    fill_box(&img, 1, 5, 14, 5, 7);
-    for (int k = 0; k < 4; k++) fill_triangle(&img, 1.0 + 3.5 * k, 5.0, 4.5 + 3.5 * k, 5.0, 2.75 + 3.5 * k, -0.5, 7);
-    for (int k = 0; k < 4; k++) plot(&img, 2 + 3 * k + k / 2, 1 + 1, 15);
+    fill_box(&img, 1, 6, 14, 8, 8);
+    fill_box(&img, 1, 6, 14, 6, 7);
+    for (int k = 0; k < 3; k++) {
+        double cx = 2.5 + 5.0 * k;
+        fill_triangle(&img, cx - 2.0, 6.0, cx + 2.0, 6.0, cx, -0.5, 7);
+        fill_triangle(&img, cx - 2.0, 6.0, cx, 6.0, cx, -0.5, 15);
+    }
     fill_box(&img, 0, socket, 15, rows - 1, 6);
     fill_box(&img, 0, socket, 15, socket, 14);
     outline(&img, 0);

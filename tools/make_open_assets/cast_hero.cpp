@@ -72,6 +72,18 @@ ega_image hero_pose(int legs) {
     stamp(&img, hero_legs(legs), 0, 14);
     stamp(&img, hero_torso(), 0, 9);
     stamp(&img, hero_head(), 0, 0);
+    // In the air the near arm swings up: forward when rising, high when falling.
+    if (legs == 2) {
+        draw_line(&img, 8, 10, 11, 8, 10);
+        draw_line(&img, 8, 11, 11, 9, 2);
+        fill_box(&img, 12, 7, 13, 8, 6);
+        outline(&img, 0);
+    } else if (legs == 3) {
+        draw_line(&img, 9, 9, 11, 5, 10);
+        draw_line(&img, 10, 9, 12, 5, 2);
+        fill_box(&img, 12, 3, 13, 4, 6);
+        outline(&img, 0);
+    }
     return img;
 }
 
