@@ -40,7 +40,11 @@ ega_image bat(int wings) {
     for (int side = -1; side <= 1; side += 2) {
         double tx = 12.0 + side * 11.5;
         fill_triangle(&img, 12.0, 4.0, 12.0, 8.0, tx, ty, 9);
-        fill_triangle(&img, 12.0 + side * 3, 5.0, tx, ty, 12.0 + side * 7, ty + (wings == 0 ? 5 : wings == 1 ? 3 : -3), 1);
+        // The finger bones across the membrane.
+        int bx = static_cast<int>(12.0 + side * 7.0);
+        int by = static_cast<int>(ty + (wings == 0 ? 5 : wings == 1 ? 3 : -3));
+        draw_line(&img, 12 + side * 2, 5, static_cast<int>(tx), static_cast<int>(ty), 1);
+        draw_line(&img, 12 + side * 2, 6, bx, by, 1);
     }
     fill_ellipse(&img, 12.5, 6.5, 3.0, 4.0, 1);
     fill_triangle(&img, 10.0, 0.5, 11.5, 4.0, 9.5, 4.0, 1);
@@ -218,10 +222,13 @@ ega_image piston(int rows) {
     fill_box(&img, 5, 8, 5, rows - 1, 15);
     fill_box(&img, 9, 8, 10, rows - 1, 8);
     for (int y = 14; y < socket; y += 8) fill_box(&img, 4, y, 11, y, 8);
-    fill_box(&img, 1, 5, 14, 8, 8);
-    fill_box(&img, 1, 5, 14, 5, 7);
-    for (int k = 0; k < 4; k++) fill_triangle(&img, 1.0 + 3.5 * k, 5.0, 4.5 + 3.5 * k, 5.0, 2.75 + 3.5 * k, -0.5, 7);
-    for (int k = 0; k < 4; k++) plot(&img, 2 + 3 * k + k / 2, 1 + 1, 15);
+    fill_box(&img, 1, 6, 14, 8, 8);
+    fill_box(&img, 1, 6, 14, 6, 7);
+    for (int k = 0; k < 3; k++) {
+        double cx = 2.5 + 5.0 * k;
+        fill_triangle(&img, cx - 2.0, 6.0, cx + 2.0, 6.0, cx, -0.5, 7);
+        fill_triangle(&img, cx - 2.0, 6.0, cx, 6.0, cx, -0.5, 15);
+    }
     fill_box(&img, 0, socket, 15, rows - 1, 6);
     fill_box(&img, 0, socket, 15, socket, 14);
     outline(&img, 0);
@@ -287,17 +294,22 @@ ega_image pacer(int turn) {
 ega_image spider(bool spit) {
     ega_image img = blank_frame(2, 16);
     draw_line(&img, 8, 0, 8, 4, 7);
-    for (int k = 0; k < 4; k++) {
-        int y = 6 + 2 * k;
-        draw_line(&img, 6, y, 1, y - 2 + k, 0);
-        draw_line(&img, 1, y - 2 + k, 0, y + 1 + k / 2, 0);
-        draw_line(&img, 9, y, 14, y - 2 + k, 0);
-        draw_line(&img, 14, y - 2 + k, 15, y + 1 + k / 2, 0);
-    }
     fill_ellipse(&img, 8.0, 8.0, 3.6, 3.8, 5);
     fill_ellipse(&img, 7.0, 7.0, 1.4, 1.6, 13);
     fill_disc(&img, 8.0, 12.5, 2.4, 5);
     outline(&img, 0);
+    // Thin legs in dark grey, so that they show on black too.
+    ega_image legs = blank_frame(2, 16);
+    for (int k = 0; k < 4; k++) {
+        int y = 6 + 2 * k;
+        draw_line(&legs, 4, y, 1, y - 2 + k, 8);
+        draw_line(&legs, 1, y - 2 + k, 0, y + 1 + k / 2, 8);
+        draw_line(&legs, 11, y, 14, y - 2 + k, 8);
+        draw_line(&legs, 14, y - 2 + k, 15, y + 1 + k / 2, 8);
+    }
+    for (int y = 0; y < 16; y++)
+        for (int x = 0; x < 16; x++)
+            if (pixel_at(img, x, y) == CLEAR) plot(&img, x, y, pixel_at(legs, x, y));
     plot(&img, 7, 12, 12);
     plot(&img, 9, 12, 12);
     if (spit) {

@@ -72,6 +72,18 @@ ega_image hero_pose(int legs) {
     stamp(&img, hero_legs(legs), 0, 14);
     stamp(&img, hero_torso(), 0, 9);
     stamp(&img, hero_head(), 0, 0);
+    // In the air the near arm swings up: forward when rising, high when falling.
+    if (legs == 2) {
+        draw_line(&img, 8, 10, 11, 8, 10);
+        draw_line(&img, 8, 11, 11, 9, 2);
+        fill_box(&img, 12, 7, 13, 8, 6);
+        outline(&img, 0);
+    } else if (legs == 3) {
+        draw_line(&img, 9, 9, 11, 5, 10);
+        draw_line(&img, 10, 9, 12, 5, 2);
+        fill_box(&img, 12, 3, 13, 4, 6);
+        outline(&img, 0);
+    }
     return img;
 }
 
@@ -162,45 +174,45 @@ ega_image scarf(int flutter) {
     });
 }
 
-// The dog facing right: trot, trot, leap.
+// The dog facing right: body and head, then trot, trot, leap.
+ega_image dog_body() {
+    return frame_from_text(2, 14, {
+        "................",
+        "................",
+        "................",
+        "..........0..0..",
+        ".........060060.",
+        ".........0666660",
+        ".........0660660",
+        ".0.......06666e0",
+        "060......066eee0",
+        "060.....0cce000.",
+        ".0600000666660..",
+        ".06666666666e0..",
+        ".0e666666666e0..",
+        "..0ee6666eee0...",
+    });
+}
+
 ega_image dog(int pose) {
     ega_image img = blank_frame(2, 16);
-    double lift = pose == 2 ? -2.0 : 0.0;
-    // Legs first, so the body overlaps their tops.
     if (pose == 0) {
-        draw_line(&img, 3, 11, 2, 15, 6);
-        draw_line(&img, 5, 11, 6, 15, 6);
-        draw_line(&img, 10, 11, 9, 15, 6);
-        draw_line(&img, 11, 11, 12, 15, 6);
+        stamp(&img, frame_from_text(2, 2, {".060060..060060.", ".000000..000000."}), 0, 14);
     } else if (pose == 1) {
-        draw_line(&img, 4, 11, 4, 15, 6);
-        draw_line(&img, 5, 11, 5, 15, 6);
-        draw_line(&img, 10, 11, 10, 15, 6);
-        draw_line(&img, 11, 11, 11, 15, 6);
-    } else {
-        draw_line(&img, 4, 10, 0, 12, 6);
-        draw_line(&img, 4, 11, 1, 13, 6);
-        draw_line(&img, 11, 9, 15, 11, 6);
-        draw_line(&img, 11, 10, 14, 12, 6);
+        stamp(&img, frame_from_text(2, 2, {"..0660....0660..", "..0000....0000.."}), 0, 14);
     }
-    fill_ellipse(&img, 7.5, 10.0 + lift, 5.5, 2.6, 6);
-    fill_ellipse(&img, 7.5, 11.6 + lift, 4.0, 1.0, 14);
-    fill_disc(&img, 11.8, 6.8 + lift, 2.6, 6);
-    fill_ellipse(&img, 14.2, 8.0 + lift, 1.8, 1.2, 14);
-    int l = static_cast<int>(lift);
-    draw_line(&img, 10, 3 + l, 10, 5 + l, 6);
-    draw_line(&img, 11, 4 + l, 11, 5 + l, 6);
-    draw_line(&img, 13, 3 + l, 13, 5 + l, 6);
-    // The tail curls up behind.
-    draw_line(&img, 2, 9 + l, 0, 6 + l, 6);
-    plot(&img, 0, 5 + l, 14);
-    outline(&img, 0);
-    plot(&img, 12, 6 + l, 0);
-    plot(&img, 15, 7 + l, 0);
-    plot(&img, 10, 9 + l, 12);
-    plot(&img, 11, 9 + l, 12);
-    plot(&img, 12, 9 + l, 14);
-    plot(&img, 10, 4 + l, 12);
+    if (pose == 2) {
+        ega_image legs = blank_frame(2, 16);
+        draw_line(&legs, 3, 11, 0, 14, 6);
+        draw_line(&legs, 4, 11, 1, 14, 6);
+        draw_line(&legs, 11, 11, 14, 13, 6);
+        draw_line(&legs, 12, 11, 15, 13, 6);
+        outline(&legs, 0);
+        stamp(&img, legs, 0, 0);
+        stamp(&img, dog_body(), 0, -1);
+    } else {
+        stamp(&img, dog_body(), 0, 0);
+    }
     return img;
 }
 

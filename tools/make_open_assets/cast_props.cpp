@@ -115,46 +115,43 @@ ega_image key_icon() {
     });
 }
 
-// The companion's sign: a paw print on a tag hanging from a red collar.
+// The companion's sign: a big paw print over a red collar.
 ega_image paw_icon() {
-    return frame_from_text(2, 16, {
-        "................",
-        "...0000000000...",
-        "..0cccccccccc0..",
-        ".0cc000000004c0.",
-        ".0c0......0.0c0.",
-        "..0......0e0.0..",
-        ".......0eeeee0..",
-        "......0ee6e6e0..",
-        ".....0e6ee6ee0..",
-        ".....0eee6ee60..",
-        ".....0e66666e0..",
-        ".....0e66666e0..",
-        "......0e666e0...",
-        ".......0eee0....",
-        "........000.....",
-        "................",
-    });
+    ega_image img = blank_frame(2, 16);
+    fill_box(&img, 0, 13, 15, 14, 12);
+    fill_box(&img, 0, 15, 15, 15, 4);
+    fill_ellipse(&img, 8.0, 9.0, 3.6, 2.8, 6);
+    fill_disc(&img, 2.5, 5.5, 1.4, 6);
+    fill_disc(&img, 6.0, 2.5, 1.4, 6);
+    fill_disc(&img, 10.0, 2.5, 1.4, 6);
+    fill_disc(&img, 13.5, 5.5, 1.4, 6);
+    outline(&img, 0);
+    fill_box(&img, 7, 13, 8, 14, 14);
+    plot(&img, 6, 8, 14);
+    plot(&img, 7, 8, 14);
+    plot(&img, 5, 2, 14);
+    plot(&img, 9, 2, 14);
+    return img;
 }
 
 // A cut gem: half width h, light, middle and dark faces.
 ega_image gem_icon(int h, uint8_t light, uint8_t mid, uint8_t dark) {
     ega_image img = blank_frame(2, 16);
-    int top = 8 - h;
-    int crown = top + (h + 1) / 2;
-    for (int y = top; y < 16; y++) {
-        int half = y < crown ? h - (crown - y) : (h * (15 - y)) / (15 - crown);
-        if (y >= 15 - 0) half = 0;
-        for (int x = 8 - half - 1; x <= 7 + half; x++) {
-            uint8_t c = mid;
-            if (y < crown) c = x < 8 ? light : mid;
-            else c = x < 6 ? mid : dark;
-            if (y == crown) c = 15;
+    int crown = (h + 1) / 2 + 1, pavilion = h + 2;
+    int top = (16 - crown - pavilion) / 2;
+    for (int j = 0; j < crown + pavilion; j++) {
+        int y = top + j;
+        int half = j < crown ? h - (crown - 1 - j) : (h * (pavilion - 1 - (j - crown))) / (pavilion - 1);
+        for (int x = 7 - half; x <= 8 + half; x++) {
+            uint8_t c;
+            if (j < crown) c = x < 8 ? light : mid;
+            else c = x < 7 ? mid : dark;
+            if (j == crown - 1) c = x % 2 ? 15 : light;
             plot(&img, x, y, c);
         }
     }
     outline(&img, 0);
-    plot(&img, 5, crown - 1, 15);
+    plot(&img, 6, top + 1, 15);
     return img;
 }
 
@@ -265,8 +262,8 @@ ega_image torch(int lean) {
 void draw_prop_sprites(rsc_art* art) {
     art->sprites[16] = {
         shield_icon(), wand_icon(),         boot_icon(),          heart_icon(),
-        bomb_icon(),   key_icon(),          paw_icon(),           gem_icon(4, 10, 2, 0),
-        gem_icon(5, 11, 9, 1), gem_icon(6, 12, 4, 4), gem_icon(7, 15, 11, 7),
+        bomb_icon(),   key_icon(),          paw_icon(),           gem_icon(4, 10, 10, 2),
+        gem_icon(5, 11, 9, 1), gem_icon(6, 12, 12, 4), gem_icon(7, 15, 11, 7),
     };
     art->sprites[17] = {door(0), door(1), door(2), door(3)};
     art->sprites[4] = {cloud(0), cloud(1)};
