@@ -371,9 +371,7 @@ const char* const LEVEL_ROWS[LEVEL_COUNT][MAP_ROWS] = {
     },
 };
 
-// The tile set that draws each level (as the game picks it) and each level's
-// width, which the resource file's layout fixes.
-constexpr int LEVEL_SETS[LEVEL_COUNT] = {3, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 4, 4, 4, 4, 5, 5, 5, 5};
+// Each level's width, which the resource file's layout fixes.
 constexpr int LEVEL_WIDTHS[LEVEL_COUNT] = {
     55, 73, 138, 192, 114, 162, 162, 18, 115, 144, 143, 25, 196, 192, 155, 28, 131, 157, 70, 37,
 };
@@ -492,6 +490,6 @@ void draw_world(rsc_art* art) {
     draw_tile_sets(art);
     draw_pictures(art);
     for (int level = 0; level < LEVEL_COUNT; level++)
-        lay_out_level(level, LEVEL_SETS[level], &art->levels[level]);
+        lay_out_level(level, LEVEL_TILE_SETS[level], &art->levels[level]);
     for (const sign& s : LOBBY_SIGNS) put_sign(&art->levels[0], s);
 }
