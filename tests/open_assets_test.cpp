@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "assets/assets.h"
 #include "game/doors.h"
@@ -120,6 +121,154 @@ int edge_places(const level_view& v, int col, edge_place* out) {
     return n;
 }
 
+// ---- reach: the player's ORIGINAL movement over the map's tiles -------------
+// Creatures and bosses are left out: this asks only whether the map lets the
+// player get somewhere, with the jump and the fall the game gives it.
+
+struct tile_box {
+    int left, top, right, bottom, attr;
+};
+
+// The solid, platform and deadly tiles around the body, as the game gathers them.
+int gather(const level_view& v, int x, int y, tile_box* out) {
+    int n = 0;
+    int c0 = x / 2 - 1 < 0 ? 0 : x / 2 - 1, c1 = (x + BODY_COLS - 1) / 2 + 1;
+    int r0 = y / 16 - 1 < 0 ? 0 : y / 16 - 1, r1 = (y + BODY_ROWS - 1) / 16 + 1;
+    if (c1 > v.map.width) c1 = v.map.width;
+    if (r1 > MAP_ROWS - 1) r1 = MAP_ROWS - 1;
+    for (int c = c0; c <= c1; c++)
+        for (int r = r0; r <= r1; r++) {
+            int a = attribute(v, c, r);
+            if (a == BOX_SOLID || a == BOX_PLATFORM || a == BOX_DEADLY)
+                out[n++] = {2 * c, 16 * r, 2 * c + 1, 16 * r + 15, a};
+        }
+    return n;
+}
+
+struct body {
+    int x, y, dy;
+};
+
+// One game frame of walking (dir -1, 0, 1) and jumping; false when the body dies.
+bool step(const level_view& v, body* b, int dir, bool up) {
+    tile_box boxes[64];
+    int n = gather(v, b->x, b->y, boxes);
+    if (b->dy < 14) b->dy += up && b->dy < 0 ? 1 : 2;
+    int dx = dir;
+    for (int i = 0; i < n && dx != 0; i++) {
+        const tile_box& k = boxes[i];
+        if (k.attr != BOX_SOLID || k.top > b->y + BODY_ROWS - 1 || k.bottom < b->y) continue;
+        int right = b->x + BODY_COLS - 1;
+        if (dx > 0 && k.left > right && k.left <= right + dx) dx = k.left - right - 1;
+        if (dx < 0 && k.right < b->x && k.right >= b->x + dx) dx = k.right + 1 - b->x;
+    }
+    b->x += dx;
+    int dy = b->dy;
+    if (dy <= 0 && b->y + dy < -10) dy = -10 - b->y;
+    for (int i = 0; i < n && dy != 0; i++) {
+        const tile_box& k = boxes[i];
+        if (k.left > b->x + BODY_COLS - 1 || k.right < b->x) continue;
+        int bottom = b->y + BODY_ROWS - 1;
+        if (b->dy > 0 && k.attr != BOX_DEADLY && k.top > bottom && k.top <= bottom + dy)
+            dy = k.top - bottom - 1;
+        if (b->dy <= 0 && k.attr == BOX_SOLID && k.bottom < b->y && k.bottom >= b->y + dy)
+            dy = k.bottom - b->y + 1;
+    }
+    b->y += dy;
+    b->dy = dy;
+    bool standing = false;
+    for (int i = 0; i < n; i++) {
+        const tile_box& k = boxes[i];
+        if (k.left > b->x + BODY_COLS - 1 || k.right < b->x) continue;
+        if (k.attr == BOX_DEADLY && k.bottom >= b->y && k.top <= b->y + BODY_ROWS - 1) return false;
+        if (k.attr != BOX_DEADLY && k.top == b->y + BODY_ROWS && !standing) standing = true;
+    }
+    if (standing && up) b->dy = -9;
+    return b->y <= 165;
+}
+
+// Every place the body can reach from the starting places, and the edges it can leave by.
+struct reach {
+    int width = 0;  // in 8-pixel columns, with one spare on each side
+    std::vector<uint8_t> seen;  // by (x, y, dy)
+    bool left_edge = false, right_edge = false;
+
+    static constexpr int Y0 = -10, YS = 176, DY0 = -11, DYS = 27;
+    size_t index(int x, int y, int dy) const {
+        return (static_cast<size_t>(x + 1) * YS + (y - Y0)) * DYS + (dy - DY0);
+    }
+    bool been(int x, int y) const {
+        if (x < -1 || x >= width - 1 || y < Y0 || y >= Y0 + YS) return false;
+        for (int dy = DY0; dy < DY0 + DYS; dy++)
+            if (seen[index(x, y, dy)]) return true;
+        return false;
+    }
+    // Any reached place where the body overlaps the extent.
+    bool touches(int x, int y, int cols, int rows) const {
+        for (int bx = x - BODY_COLS + 1; bx <= x + cols - 1; bx++)
+            for (int by = y - BODY_ROWS + 1; by <= y + rows - 1; by++)
+                if (been(bx, by)) return true;
+        return false;
+    }
+};
+
+reach explore(const level_view& v, int level, const std::vector<body>& starts) {
+    reach r;
+    r.width = 2 * v.map.width + 2;
+    r.seen.assign(static_cast<size_t>(r.width) * reach::YS * reach::DYS, 0);
+    std::vector<body> queue;
+    for (const body& b : starts) {
+        if (!r.seen[r.index(b.x, b.y, b.dy)]) queue.push_back(b);
+        r.seen[r.index(b.x, b.y, b.dy)] = 1;
+    }
+    while (!queue.empty()) {
+        body from = queue.back();
+        queue.pop_back();
+        for (int dir = -1; dir <= 1; dir++)
+            for (bool up : {false, true}) {
+                body b = from;
+                if (!step(v, &b, dir, up)) continue;
+                if (b.x < 0 && level > 1) {
+                    r.left_edge = true;
+                    continue;
+                }
+                if (b.x >= 2 * v.map.width - 1 && level < LEVEL_COUNT) {
+                    r.right_edge = true;
+                    continue;
+                }
+                if (b.x < -1 || b.x >= r.width - 1 || b.y < reach::Y0) continue;
+                size_t i = r.index(b.x, b.y, b.dy);
+                if (r.seen[i]) continue;
+                r.seen[i] = 1;
+                queue.push_back(b);
+            }
+    }
+    return r;
+}
+
+// Where a body put at (x, y) comes to rest.
+body settle(const level_view& v, int x, int y) {
+    body b = {x, y, 0};
+    for (int i = 0; i < 40; i++) {
+        body before = b;
+        if (!step(v, &b, 0, false)) break;
+        if (b.y == before.y && b.dy == 0) return b;
+    }
+    return {x, y, 0};
+}
+
+std::vector<body> edge_starts(const level_view& v, int level, bool left, bool right) {
+    std::vector<body> starts;
+    edge_place places[MAP_ROWS];
+    if (left && level > 1)
+        for (int i = 0, n = edge_places(v, 0, places); i < n; i++)
+            starts.push_back(settle(v, 1, places[i].y));
+    if (right && level < LEVEL_COUNT)
+        for (int i = 0, n = edge_places(v, v.map.width - 1, places); i < n; i++)
+            starts.push_back(settle(v, 2 * v.map.width - 3, places[i].y));
+    return starts;
+}
+
 TEST_F(open_assets, loads_and_meets_the_games_needs) {
     EXPECT_EQ(message, "");
     char msg[LOAD_MESSAGE_SIZE] = "";
@@ -217,6 +366,38 @@ TEST_F(open_assets, level_8s_passage_bars_the_way_until_it_opens) {
     for (int x = 28; x <= 2 * v.map.width - 2; x++)
         EXPECT_FALSE(overlaps(v, x, floor_y, BODY_COLS, BODY_ROWS, BOX_SOLID, &c, &r))
             << "column " << x << " is blocked at (" << c << ", " << r << ")";
+}
+
+// Every door and item can be reached from the ways into its level, and each
+// level can be crossed from edge to edge. Level 8 is crossed once its passage
+// is open; the bosses that bar levels 12, 16 and 20 are not part of the map.
+TEST_F(open_assets, every_door_item_and_edge_can_be_reached) {
+    for (int n = 1; n <= LEVEL_COUNT; n++) {
+        SCOPED_TRACE("level " + std::to_string(n));
+        level_view v = level(n);
+        if (n == 8) open_passage(&v);
+        std::vector<body> starts = edge_starts(v, n, true, true);
+        for (const warp& w : WARPS)
+            if (w.level == n) starts.push_back(settle(v, w.x, w.y));
+        if (n == 1) starts.push_back(settle(v, 64, 50));
+        reach all = explore(v, n, starts);
+        for (const level_object& o : LEVEL_OBJECTS) {
+            if (o.level != n || (o.kind != KIND_DOOR && o.kind != KIND_ITEM)) continue;
+            const sprite_frame& f = frame(o.sprite, o.frame);
+            EXPECT_TRUE(all.touches(o.x, o.y, f.cols, f.rows))
+                << "the object at (" << o.x << ", " << o.y << ") is out of reach";
+        }
+        if (n < LEVEL_COUNT) {
+            std::vector<body> from_left =
+                n == 1 ? std::vector<body>{settle(v, 64, 50)} : edge_starts(v, n, true, false);
+            EXPECT_TRUE(explore(v, n, from_left).right_edge) << "the right edge is out of reach";
+        }
+        if (n > 1) {
+            std::vector<body> from_right = edge_starts(v, n, false, true);
+            if (n == LEVEL_COUNT) from_right = {settle(v, WARPS[17].x, WARPS[17].y)};
+            EXPECT_TRUE(explore(v, n, from_right).left_edge) << "the left edge is out of reach";
+        }
+    }
 }
 
 TEST_F(open_assets, level_3_leaves_open_sky_for_its_clouds) {
