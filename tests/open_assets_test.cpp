@@ -19,11 +19,21 @@ constexpr int JUMP_RISE = 36;  // rows risen by a jump with Up held
 constexpr int PASSAGE_TILE = 34;
 constexpr int PASSAGE[5][2] = {{15, 7}, {16, 6}, {16, 7}, {17, 6}, {17, 7}};
 
-// One level as the game sees it: its map (a copy, so the passage can open) and tile set.
+// One level as the game sees it: its map (a copy, so the passage can open),
+// its tile set, and the attribute of every tile, one column past the map too.
 struct level_view {
     level_map map;
     const tile_set* tiles;
+    uint8_t attrs[MAX_MAP_COLS + 1][MAP_ROWS];
 };
+
+// Columns at and beyond the width hold tile 0, as in the game.
+void find_attributes(level_view* v) {
+    for (int c = 0; c <= MAX_MAP_COLS; c++)
+        for (int r = 0; r < MAP_ROWS; r++)
+            v->attrs[c][r] = v->tiles->tiles[c < v->map.width ? v->map.tiles[c * MAP_ROWS + r] : 0]
+                                 .attribute;
+}
 
 class open_assets : public ::testing::Test {
 protected:
@@ -42,7 +52,11 @@ protected:
     void SetUp() override { ASSERT_NE(set, nullptr) << message; }
 
     static level_view level(int number) {
-        return {set->levels[number - 1], &set->tile_sets[LEVEL_TILE_SETS[number - 1]]};
+        level_view v;
+        v.map = set->levels[number - 1];
+        v.tiles = &set->tile_sets[LEVEL_TILE_SETS[number - 1]];
+        find_attributes(&v);
+        return v;
     }
     static const sprite_frame& frame(int sprite_number, int frame_number) {
         return set->sprites[sprite_number].frames[frame_number - 1];
@@ -53,13 +67,12 @@ std::string open_assets::message;
 
 void open_passage(level_view* v) {
     for (const auto& p : PASSAGE) v->map.tiles[p[0] * MAP_ROWS + p[1]] = PASSAGE_TILE;
+    find_attributes(v);
 }
 
-// Columns at and beyond the width hold tile 0, as in the game.
 int attribute(const level_view& v, int col, int row) {
-    if (col < 0 || row < 0 || row >= MAP_ROWS) return 0;
-    int tile = col < v.map.width ? v.map.tiles[col * MAP_ROWS + row] : 0;
-    return v.tiles->tiles[tile].attribute;
+    if (col < 0 || col > MAX_MAP_COLS || row < 0 || row >= MAP_ROWS) return 0;
+    return v.attrs[col][row];
 }
 
 bool stands_on(int a) { return a == BOX_SOLID || a == BOX_PLATFORM; }
@@ -376,26 +389,28 @@ TEST_F(open_assets, every_door_item_and_edge_can_be_reached) {
         SCOPED_TRACE("level " + std::to_string(n));
         level_view v = level(n);
         if (n == 8) open_passage(&v);
-        std::vector<body> starts = edge_starts(v, n, true, true);
+        std::vector<body> by_door;
         for (const warp& w : WARPS)
-            if (w.level == n) starts.push_back(settle(v, w.x, w.y));
-        if (n == 1) starts.push_back(settle(v, 64, 50));
-        reach all = explore(v, n, starts);
+            if (w.level == n) by_door.push_back(settle(v, w.x, w.y));
+        if (n == 1) by_door.push_back(settle(v, 64, 50));
+        // Level 1 is crossed from the start, level 20 from its warp.
+        std::vector<body> from_left = n == 1 ? by_door : edge_starts(v, n, true, false);
+        std::vector<body> from_right = n == LEVEL_COUNT ? by_door : edge_starts(v, n, false, true);
+        reach left = explore(v, n, from_left), right = explore(v, n, from_right),
+              door = explore(v, n, by_door);
+        if (n < LEVEL_COUNT) {
+            EXPECT_TRUE(left.right_edge) << "the right edge is out of reach";
+        }
+        if (n > 1) {
+            EXPECT_TRUE(right.left_edge) << "the left edge is out of reach";
+        }
         for (const level_object& o : LEVEL_OBJECTS) {
             if (o.level != n || (o.kind != KIND_DOOR && o.kind != KIND_ITEM)) continue;
             const sprite_frame& f = frame(o.sprite, o.frame);
-            EXPECT_TRUE(all.touches(o.x, o.y, f.cols, f.rows))
+            EXPECT_TRUE(left.touches(o.x, o.y, f.cols, f.rows) ||
+                        right.touches(o.x, o.y, f.cols, f.rows) ||
+                        door.touches(o.x, o.y, f.cols, f.rows))
                 << "the object at (" << o.x << ", " << o.y << ") is out of reach";
-        }
-        if (n < LEVEL_COUNT) {
-            std::vector<body> from_left =
-                n == 1 ? std::vector<body>{settle(v, 64, 50)} : edge_starts(v, n, true, false);
-            EXPECT_TRUE(explore(v, n, from_left).right_edge) << "the right edge is out of reach";
-        }
-        if (n > 1) {
-            std::vector<body> from_right = edge_starts(v, n, false, true);
-            if (n == LEVEL_COUNT) from_right = {settle(v, WARPS[17].x, WARPS[17].y)};
-            EXPECT_TRUE(explore(v, n, from_right).left_edge) << "the left edge is out of reach";
         }
     }
 }
