@@ -2,6 +2,7 @@
 // needs, and its levels agree with the level object table and the warps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -142,11 +143,16 @@ struct tile_box {
     int left, top, right, bottom, attr;
 };
 
-// The solid, platform and deadly tiles around the body, as the game gathers them.
-int gather(const level_view& v, int x, int y, tile_box* out) {
+// Anything that moves against the map's boxes: the player's body, a boss, the pacer.
+struct mover {
+    int x, y, dx, dy, cols, rows;
+};
+
+// The solid, platform and deadly tiles around a mover, as the game gathers them.
+int gather(const level_view& v, const mover& m, tile_box* out) {
     int n = 0;
-    int c0 = x / 2 - 1 < 0 ? 0 : x / 2 - 1, c1 = (x + BODY_COLS - 1) / 2 + 1;
-    int r0 = y / 16 - 1 < 0 ? 0 : y / 16 - 1, r1 = (y + BODY_ROWS - 1) / 16 + 1;
+    int c0 = m.x / 2 - 1 < 0 ? 0 : m.x / 2 - 1, c1 = (m.x + m.cols - 1) / 2 + 1;
+    int r0 = m.y / 16 - 1 < 0 ? 0 : m.y / 16 - 1, r1 = (m.y + m.rows - 1) / 16 + 1;
     if (c1 > v.map.width) c1 = v.map.width;
     if (r1 > MAP_ROWS - 1) r1 = MAP_ROWS - 1;
     for (int c = c0; c <= c1; c++)
@@ -158,45 +164,65 @@ int gather(const level_view& v, int x, int y, tile_box* out) {
     return n;
 }
 
+// Solid boxes shorten a sideways move; the shortened dx stays.
+void move_horizontally(mover* m, const tile_box* boxes, int n) {
+    for (int i = 0; i < n && m->dx != 0; i++) {
+        const tile_box& k = boxes[i];
+        int right = m->x + m->cols - 1;
+        if (k.attr != BOX_SOLID || k.top > m->y + m->rows - 1 || k.bottom < m->y) continue;
+        if (m->dx > 0 && k.left > right && k.left <= right + m->dx) m->dx = k.left - right - 1;
+        if (m->dx < 0 && k.right < m->x && k.right >= m->x + m->dx) m->dx = k.right + 1 - m->x;
+    }
+    m->x += m->dx;
+}
+
+// A fall stops on solid ground and platforms, a rise under solid ground.
+void move_vertically(mover* m, const tile_box* boxes, int n) {
+    bool down = m->dy > 0;
+    if (!down && m->y + m->dy < -10) m->dy = -10 - m->y;
+    for (int i = 0; i < n; i++) {
+        const tile_box& k = boxes[i];
+        int bottom = m->y + m->rows - 1;
+        if (k.left > m->x + m->cols - 1 || k.right < m->x) continue;
+        if (down && k.attr != BOX_DEADLY && k.top > bottom && k.top <= bottom + m->dy)
+            m->dy = k.top - bottom - 1;
+        if (!down && k.attr == BOX_SOLID && k.bottom < m->y && k.bottom >= m->y + m->dy)
+            m->dy = k.bottom - m->y + 1;
+    }
+    m->y += m->dy;
+}
+
+bool standing(const mover& m, const tile_box* boxes, int n) {
+    for (int i = 0; i < n; i++)
+        if (boxes[i].left <= m.x + m.cols - 1 && boxes[i].right >= m.x &&
+            boxes[i].top == m.y + m.rows)
+            return boxes[i].attr != BOX_DEADLY;
+    return false;
+}
+
+bool touches_deadly(const mover& m, const tile_box* boxes, int n) {
+    for (int i = 0; i < n; i++)
+        if (boxes[i].attr == BOX_DEADLY && boxes[i].left <= m.x + m.cols - 1 &&
+            boxes[i].right >= m.x && boxes[i].bottom >= m.y && boxes[i].top <= m.y + m.rows - 1)
+            return true;
+    return false;
+}
+
 struct body {
     int x, y, dy;
 };
 
 // One game frame of walking (dir -1, 0, 1) and jumping; false when the body dies.
 bool step(const level_view& v, body* b, int dir, bool up) {
+    mover m = {b->x, b->y, dir, b->dy, BODY_COLS, BODY_ROWS};
     tile_box boxes[64];
-    int n = gather(v, b->x, b->y, boxes);
-    if (b->dy < 14) b->dy += up && b->dy < 0 ? 1 : 2;
-    int dx = dir;
-    for (int i = 0; i < n && dx != 0; i++) {
-        const tile_box& k = boxes[i];
-        if (k.attr != BOX_SOLID || k.top > b->y + BODY_ROWS - 1 || k.bottom < b->y) continue;
-        int right = b->x + BODY_COLS - 1;
-        if (dx > 0 && k.left > right && k.left <= right + dx) dx = k.left - right - 1;
-        if (dx < 0 && k.right < b->x && k.right >= b->x + dx) dx = k.right + 1 - b->x;
-    }
-    b->x += dx;
-    int dy = b->dy;
-    if (dy <= 0 && b->y + dy < -10) dy = -10 - b->y;
-    for (int i = 0; i < n && dy != 0; i++) {
-        const tile_box& k = boxes[i];
-        if (k.left > b->x + BODY_COLS - 1 || k.right < b->x) continue;
-        int bottom = b->y + BODY_ROWS - 1;
-        if (b->dy > 0 && k.attr != BOX_DEADLY && k.top > bottom && k.top <= bottom + dy)
-            dy = k.top - bottom - 1;
-        if (b->dy <= 0 && k.attr == BOX_SOLID && k.bottom < b->y && k.bottom >= b->y + dy)
-            dy = k.bottom - b->y + 1;
-    }
-    b->y += dy;
-    b->dy = dy;
-    bool standing = false;
-    for (int i = 0; i < n; i++) {
-        const tile_box& k = boxes[i];
-        if (k.left > b->x + BODY_COLS - 1 || k.right < b->x) continue;
-        if (k.attr == BOX_DEADLY && k.bottom >= b->y && k.top <= b->y + BODY_ROWS - 1) return false;
-        if (k.attr != BOX_DEADLY && k.top == b->y + BODY_ROWS && !standing) standing = true;
-    }
-    if (standing && up) b->dy = -9;
+    int n = gather(v, m, boxes);
+    if (m.dy < 14) m.dy += up && m.dy < 0 ? 1 : 2;
+    if (m.dx != 0) move_horizontally(&m, boxes, n);
+    if (m.dy != 0) move_vertically(&m, boxes, n);
+    if (touches_deadly(m, boxes, n)) return false;
+    if (standing(m, boxes, n) && up) m.dy = -9;
+    *b = {m.x, m.y, m.dy};
     return b->y <= 165;
 }
 
@@ -413,6 +439,50 @@ TEST_F(open_assets, every_door_item_and_edge_can_be_reached) {
                 << "the object at (" << o.x << ", " << o.y << ") is out of reach";
         }
     }
+}
+
+// The hopping boss of level 8 bounces about its den for good, whichever way it
+// sets off, and never leaves it by the way the player came in; the pacer of
+// level 10 stays between the walls of its corridor.
+TEST_F(open_assets, level_8s_boss_and_level_10s_pacer_stay_where_they_belong) {
+    level_view den = level(8);
+    for (int first : {-1, 1}) {
+        mover boss = {30, 100, 0, 0, 4, 32};
+        for (int f = 0; f < 2000; f++) {
+            tile_box boxes[64];
+            int n = gather(den, boss, boxes);
+            if (boss.dy < 14) boss.dy += 2;
+            int saved_dx = boss.dx != 0 ? boss.dx : first;
+            boss.dx = saved_dx;
+            move_horizontally(&boss, boxes, n);
+            move_vertically(&boss, boxes, n);
+            if (boss.dx == 0) boss.dx = -saved_dx;
+            if (standing(boss, boxes, n)) boss.dy = -12;
+            ASSERT_GE(boss.x, 0) << "frame " << f;
+            ASSERT_LE(boss.x + boss.cols, 2 * den.map.width) << "frame " << f;
+            ASSERT_LE(boss.y, 165) << "frame " << f;
+        }
+    }
+    level_view hall = level(10);
+    const level_object* row = nullptr;
+    for (const level_object& o : LEVEL_OBJECTS)
+        if (o.level == 10 && o.kind == KIND_PACER) row = &o;
+    ASSERT_NE(row, nullptr);
+    const sprite_frame& f = frame(row->sprite, 1);
+    mover pacer = {row->x, row->y, 0, 0, f.cols, f.rows};
+    int lowest = pacer.x, highest = pacer.x;
+    for (int i = 0; i < 200; i++) {
+        tile_box boxes[64];
+        int n = gather(hall, pacer, boxes);
+        int saved_dx = pacer.dx;
+        move_horizontally(&pacer, boxes, n);
+        if (saved_dx == 0) saved_dx = -2;
+        if (pacer.dx == 0) pacer.dx = -saved_dx;
+        lowest = std::min(lowest, pacer.x);
+        highest = std::max(highest, pacer.x);
+    }
+    EXPECT_GT(highest - lowest, 8) << "the pacer hardly moves";
+    EXPECT_LT(highest - lowest, 40) << "the pacer runs off along the hall";
 }
 
 TEST_F(open_assets, level_3_leaves_open_sky_for_its_clouds) {
