@@ -1,0 +1,114 @@
+// Replacing the assets folder: the new one is written beside it and swapped in,
+// so a failure at any point leaves the old folder or the new one in place.
+#include <cstdio>
+#include <cstring>
+
+#include "assets/extract.h"
+#include "assets/files.h"
+
+bool clear_temp_name(const char* path, char* msg, size_t size) {
+    int kind = path_kind(path);
+    if (kind == PATH_NONE) return true;
+    if (has_marker(path) || (kind == PATH_FOLDER && folder_is_empty(path))) {
+        if (remove_tree(path)) return true;
+        std::snprintf(msg, size, "cannot remove %s, left from an earlier run; please delete it",
+                      path);
+        return false;
+    }
+    std::snprintf(msg, size,
+                  "%s is in the way: the game needs that name while it extracts; move or rename it",
+                  path);
+    return false;
+}
+
+bool replace_assets_folder(const uint8_t* bytes, size_t count, const char* target, bool force,
+                           char* msg, size_t size) {
+    // 1. Trim the separators at the end, keeping at least one character.
+    size_t length = std::strlen(target);
+    while (length > 1 && (target[length - 1] == '/' || target[length - 1] == '\\')) length--;
+    if (length + 5 > PATH_SIZE) {
+        std::snprintf(msg, size, "%s: the path is too long", target);
+        return false;
+    }
+    char t[PATH_SIZE];
+    char n[PATH_SIZE];
+    char o[PATH_SIZE];
+    std::memcpy(t, target, length);
+    t[length] = 0;
+    // 2.
+    std::memcpy(n, t, length);
+    std::memcpy(n + length, ".new", 5);
+    std::memcpy(o, t, length);
+    std::memcpy(o + length, ".old", 5);
+
+    // 3. A run that stopped between moving the old folder aside and putting the
+    // new one in place left it stranded: bring it back first.
+    if (path_kind(t) == PATH_NONE && path_kind(o) == PATH_FOLDER && has_marker(o) &&
+        is_assets_folder(o) && !rename_path(o, t)) {
+        std::snprintf(msg, size, "cannot move %s back to %s", o, t);
+        return false;
+    }
+    // 4.
+    if (path_kind(t) == PATH_FOLDER) remove_marker(t);
+
+    // 5.
+    int kind = path_kind(t);
+    if (kind == PATH_FILE) {
+        std::snprintf(msg, size, "%s exists and is not a folder", t);
+        return false;
+    }
+    if (kind == PATH_FOLDER) {
+        bool assets = is_assets_folder(t);
+        if (!assets && !folder_is_empty(t)) {
+            std::snprintf(msg, size, "%s is not an assets folder (it has no %s); choose another folder",
+                          t, MANIFEST_NAME);
+            return false;
+        }
+        if (assets && !force) {
+            std::snprintf(msg, size,
+                          "%s already exists and may hold your edits; use --force to replace it", t);
+            return false;
+        }
+    }
+
+    // 6. and 7.
+    if (!clear_temp_name(n, msg, size)) return false;
+    if (path_kind(t) != PATH_NONE && !clear_temp_name(o, msg, size)) return false;
+    if (has_marker(o) && !remove_tree(o)) {
+        std::snprintf(msg, size, "cannot remove %s, left from an earlier run; please delete it", o);
+        return false;
+    }
+
+    // 8. and 9.
+    if (!make_folder(n) || !write_marker(n)) {
+        remove_tree(n);
+        std::snprintf(msg, size, "cannot write %s: cannot make %s", t, n);
+        return false;
+    }
+    rsc_reader reader = {bytes, count, msg, size, false};
+    if (!write_assets_folder(&reader, n)) {
+        remove_tree(n);
+        return false;
+    }
+
+    // 10. The old folder goes aside with a marker, so a run that stops before
+    // the next step finds it and moves it back.
+    bool existed = path_kind(t) != PATH_NONE;
+    if (existed && (!write_marker(t) || !rename_path(t, o))) {
+        remove_marker(t);
+        std::snprintf(msg, size, "cannot move %s aside", t);
+        remove_tree(n);
+        return false;
+    }
+
+    // 11.
+    if (rename_path(n, t)) {
+        remove_marker(t);
+        if (existed) remove_tree(o);
+        return true;
+    }
+    std::snprintf(msg, size, "cannot rename %s to %s", n, t);
+    if (existed && rename_path(o, t)) remove_marker(t);
+    remove_tree(n);
+    return false;
+}
