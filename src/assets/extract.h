@@ -41,6 +41,11 @@ void planar_to_rgba(const planar_view* view, uint8_t* rgba, size_t row_bytes, in
 // True when the target holds the newly written assets.
 bool replace_assets_folder(const uint8_t* bytes, size_t count, const char* target, bool force,
                            char* msg, size_t size);
+// The same with another writer filling the new folder (write_assets_folder
+// in the program; a small one in tests).
+typedef bool (*assets_writer)(rsc_reader* r, const char* folder);
+bool replace_assets_folder_using(assets_writer writer, const uint8_t* bytes, size_t count,
+                                 const char* target, bool force, char* msg, size_t size);
 // Makes sure a temporary name is free: removes the extractor's own leftover or
 // an empty folder, and refuses to touch anything else.
 bool clear_temp_name(const char* path, char* msg, size_t size);

@@ -13,11 +13,12 @@ namespace {
 
 long operations = 0;
 long fail_at = 0;
+bool fail_after = false;
 
-// Counts one operation; false (with errno set) when this is the one to fail.
+// Counts one operation; false (with errno set) when this is one to fail.
 bool step() {
     operations++;
-    if (fail_at != 0 && operations == fail_at) {
+    if (fail_at != 0 && (operations == fail_at || (fail_after && operations > fail_at))) {
         errno = EIO;
         return false;
     }
@@ -173,6 +174,13 @@ bool is_assets_folder(const char* path) {
 void fs_fail_at(long k) {
     operations = 0;
     fail_at = k;
+    fail_after = false;
+}
+
+void fs_stop_at(long k) {
+    operations = 0;
+    fail_at = k;
+    fail_after = true;
 }
 
 long fs_operations() { return operations; }

@@ -39,5 +39,7 @@ bool is_assets_folder(const char* path);
 // Fault switch for tests: the k-th file-system operation from now on fails
 // (k from 1; 0 turns faults off). Counting restarts at every call.
 void fs_fail_at(long k);
-// Operations counted since the last fs_fail_at.
+// Every operation from the k-th on fails, as if the program stopped there.
+void fs_stop_at(long k);
+// Operations counted since the last fs_fail_at or fs_stop_at.
 long fs_operations();

@@ -23,6 +23,11 @@ bool clear_temp_name(const char* path, char* msg, size_t size) {
 
 bool replace_assets_folder(const uint8_t* bytes, size_t count, const char* target, bool force,
                            char* msg, size_t size) {
+    return replace_assets_folder_using(write_assets_folder, bytes, count, target, force, msg, size);
+}
+
+bool replace_assets_folder_using(assets_writer writer, const uint8_t* bytes, size_t count,
+                                 const char* target, bool force, char* msg, size_t size) {
     // 1. Trim the separators at the end, keeping at least one character.
     size_t length = std::strlen(target);
     while (length > 1 && (target[length - 1] == '/' || target[length - 1] == '\\')) length--;
@@ -73,27 +78,32 @@ bool replace_assets_folder(const uint8_t* bytes, size_t count, const char* targe
 
     // 6. and 7.
     if (!clear_temp_name(n, msg, size)) return false;
-    if (path_kind(t) != PATH_NONE && !clear_temp_name(o, msg, size)) return false;
+    if (kind != PATH_NONE && !clear_temp_name(o, msg, size)) return false;
     if (has_marker(o) && !remove_tree(o)) {
         std::snprintf(msg, size, "cannot remove %s, left from an earlier run; please delete it", o);
         return false;
     }
 
     // 8. and 9.
-    if (!make_folder(n) || !write_marker(n)) {
-        remove_tree(n);
+    // Only a folder this run made is removed: if making it failed, what stands
+    // there may be someone else's.
+    bool made = make_folder(n);
+    if (!made || !write_marker(n)) {
+        if (made) remove_tree(n);
         std::snprintf(msg, size, "cannot write %s: cannot make %s", t, n);
         return false;
     }
     rsc_reader reader = {bytes, count, msg, size, false};
-    if (!write_assets_folder(&reader, n)) {
+    if (!writer(&reader, n)) {
         remove_tree(n);
         return false;
     }
 
     // 10. The old folder goes aside with a marker, so a run that stops before
-    // the next step finds it and moves it back.
-    bool existed = path_kind(t) != PATH_NONE;
+    // the next step finds it and moves it back. Whether it exists is what step
+    // 5 saw: a status that could not be read there must not let an assets
+    // folder be replaced without the force flag.
+    bool existed = kind == PATH_FOLDER;
     if (existed && (!write_marker(t) || !rename_path(t, o))) {
         remove_marker(t);
         std::snprintf(msg, size, "cannot move %s aside", t);
