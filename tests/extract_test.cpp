@@ -336,3 +336,82 @@ TEST_F(Extraction, FolderLoadsAndMeetsTheGamesCounts) {
 }
 
 }  // namespace
+
+TEST(ExtractDigest, AnyOtherFileIsRefusedAndNoFolderIsTouched) {
+    temp_folder d;
+    rsc_art* art = new rsc_art;
+    std::vector<uint8_t> bytes;
+    std::string why;
+    ASSERT_TRUE(make_fixture(2, art, &bytes, &why)) << why;
+    delete art;
+    char known[SHA256_HEX_SIZE];
+    sha256_hex(bytes.data(), bytes.size(), known);
+    std::vector<uint8_t> longer = bytes;
+    longer.push_back(0);
+    char longer_digest[SHA256_HEX_SIZE];
+    sha256_hex(longer.data(), longer.size(), longer_digest);
+
+    struct digest_case {
+        const char* what;
+        std::vector<uint8_t> content;
+        std::string digest;
+    } cases[] = {
+        {"an empty file", {}, "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+        {"one byte too many", longer, longer_digest},
+    };
+    for (const digest_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string path = d / "TORVEN.RSC";
+        ASSERT_TRUE(write_bytes(path.c_str(), c.content));
+        char msg[EXTRACT_MESSAGE_SIZE] = "";
+        EXPECT_FALSE(extract_assets_expecting(path.c_str(), (d / "assets").c_str(), true, known, msg,
+                                              sizeof msg));
+        EXPECT_EQ(std::string(msg), path + " is not the TORVEN.RSC this game knows: sha256 " +
+                                        c.digest + ", expected " + known);
+        EXPECT_FALSE(exists(d / "assets"));
+        EXPECT_FALSE(exists(d / "assets.new"));
+    }
+
+    // The build's own digest: the synthetic file is never the known release,
+    // and a build given no digest refuses every file.
+    std::string path = d / "TORVEN.RSC";
+    ASSERT_TRUE(write_bytes(path.c_str(), bytes));
+    char msg[EXTRACT_MESSAGE_SIZE] = "";
+    EXPECT_FALSE(extract_assets(path.c_str(), (d / "assets").c_str(), false, msg, sizeof msg));
+    EXPECT_EQ(std::string(msg), path + " is not the TORVEN.RSC this game knows: sha256 " + known +
+                                    ", expected " + RSC_EXPECTED_SHA256);
+    EXPECT_FALSE(exists(d / "assets"));
+}
+
+TEST(ExtractDigest, AFileThatCannotBeReadNamesTheSystemsReason) {
+    temp_folder d;
+    char msg[EXTRACT_MESSAGE_SIZE] = "";
+    std::string missing = d / "nowhere/TORVEN.RSC";
+    EXPECT_FALSE(extract_assets_expecting(missing.c_str(), (d / "assets").c_str(), false, "", msg,
+                                          sizeof msg));
+    EXPECT_EQ(std::string(msg), "cannot read " + missing + ": No such file or directory");
+    // A folder opens but cannot be read.
+    EXPECT_FALSE(extract_assets_expecting(d.path.c_str(), (d / "assets").c_str(), false, "", msg,
+                                          sizeof msg));
+    EXPECT_EQ(std::string(msg), "cannot read " + d.path);
+    EXPECT_FALSE(exists(d / "assets"));
+}
+
+TEST(ExtractDigest, AFileLargerThanTheFirstBufferIsReadWhole) {
+    // 65536 bytes fill the first buffer exactly; one more needs the doubled one.
+    temp_folder d;
+    for (size_t size : {size_t(65536), size_t(65537), size_t(300000)}) {
+        std::vector<uint8_t> bytes(size);
+        for (size_t i = 0; i < size; i++) bytes[i] = static_cast<uint8_t>(i * 7);
+        char digest[SHA256_HEX_SIZE];
+        sha256_hex(bytes.data(), bytes.size(), digest);
+        std::string path = d / "big.rsc";
+        ASSERT_TRUE(write_bytes(path.c_str(), bytes));
+        char msg[EXTRACT_MESSAGE_SIZE] = "";
+        // The digest matches, so the failure comes from the layout, after the whole file was read.
+        EXPECT_FALSE(extract_assets_expecting(path.c_str(), (d / "assets").c_str(), false, digest, msg,
+                                              sizeof msg));
+        EXPECT_EQ(std::string(msg).find("is not the TORVEN.RSC"), std::string::npos) << msg;
+        EXPECT_FALSE(exists(d / "assets"));
+    }
+}

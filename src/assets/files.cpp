@@ -115,7 +115,7 @@ bool write_file(const char* path, const void* data, size_t size) {
     if (!step()) return false;
     FILE* f = std::fopen(path, "wb");
     if (!f) return false;
-    bool written = step() && std::fwrite(data, 1, size, f) == size;
+    bool written = step() && (size == 0 || std::fwrite(data, 1, size, f) == size);
     bool closed = std::fclose(f) == 0;
     return written && step() && closed;
 }

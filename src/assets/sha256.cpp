@@ -62,6 +62,7 @@ void sha256_start(sha256_state* s) {
 }
 
 void sha256_add(sha256_state* s, const void* data, size_t size) {
+    if (size == 0) return;
     const uint8_t* p = static_cast<const uint8_t*>(data);
     s->length += size;
     if (s->filled > 0) {
