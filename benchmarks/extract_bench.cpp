@@ -28,15 +28,19 @@ struct bench_files {
     std::string digest;
 };
 
-const bench_files& files() {
-    static bench_files f;
+// The synthetic file with every pixel at random (run length 1: the worst case
+// for the PNG encoder), or with runs of colour averaging 6 pixels.
+const bench_files& files(int run_length = 1) {
+    static bench_files noisy, runs;
+    bench_files& f = run_length == 1 ? noisy : runs;
     if (f.folder.empty()) {
         char pattern[] = "/tmp/brimwald-bench-XXXXXX";
         f.folder = mkdtemp(pattern);
         f.resource = f.folder + "/TORVEN.RSC";
         static rsc_art art;
         std::string why;
-        if (!make_fixture(1, &art, &f.bytes, &why) || !write_bytes(f.resource.c_str(), f.bytes))
+        if (!make_fixture(1, &art, &f.bytes, &why, run_length) ||
+            !write_bytes(f.resource.c_str(), f.bytes))
             std::fprintf(stderr, "cannot make the resource file: %s\n", why.c_str());
         char hex[SHA256_HEX_SIZE];
         sha256_hex(f.bytes.data(), f.bytes.size(), hex);
@@ -46,7 +50,7 @@ const bench_files& files() {
 }
 
 void BM_Extract(benchmark::State& state) {
-    const bench_files& f = files();
+    const bench_files& f = files(static_cast<int>(state.range(0)));
     std::string target = f.folder + "/assets";
     char msg[EXTRACT_MESSAGE_SIZE];
     for (auto _ : state) {
@@ -55,7 +59,7 @@ void BM_Extract(benchmark::State& state) {
             state.SkipWithError(msg);
     }
 }
-BENCHMARK(BM_Extract)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Extract)->Arg(1)->Arg(6)->ArgName("run_length")->Unit(benchmark::kMillisecond);
 
 void BM_Sha256(benchmark::State& state) {
     const bench_files& f = files();
@@ -69,7 +73,7 @@ BENCHMARK(BM_Sha256)->Unit(benchmark::kMillisecond);
 
 // The writer alone into a fresh folder, without the staging.
 void BM_WriteFolder(benchmark::State& state) {
-    const bench_files& f = files();
+    const bench_files& f = files(static_cast<int>(state.range(0)));
     std::string target = f.folder + "/plain";
     char msg[EXTRACT_MESSAGE_SIZE];
     for (auto _ : state) {
@@ -81,7 +85,7 @@ void BM_WriteFolder(benchmark::State& state) {
         if (!write_assets_folder(&r, target.c_str())) state.SkipWithError(msg);
     }
 }
-BENCHMARK(BM_WriteFolder)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteFolder)->Arg(1)->Arg(6)->ArgName("run_length")->Unit(benchmark::kMillisecond);
 
 void BM_EncodeTileGrid(benchmark::State& state) {
     // One tile set 4 sized grid of the noisiest art: every pixel random.
@@ -102,7 +106,7 @@ void BM_LoadAssets(benchmark::State& state) {
         state.SkipWithError("the asset loader is not linked into this build");
         return;
     }
-    const bench_files& f = files();
+    const bench_files& f = files(static_cast<int>(state.range(0)));
     std::string target = f.folder + "/loaded";
     char msg[EXTRACT_MESSAGE_SIZE];
     if (!extract_assets_expecting(f.resource.c_str(), target.c_str(), true, f.digest.c_str(), msg,
@@ -116,6 +120,6 @@ void BM_LoadAssets(benchmark::State& state) {
         free_assets(set);
     }
 }
-BENCHMARK(BM_LoadAssets)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAssets)->Arg(1)->Arg(6)->ArgName("run_length")->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -30,9 +30,14 @@ uint32_t next(random_bits* r) {
 
 int below(random_bits* r, int n) { return static_cast<int>(next(r) % static_cast<uint32_t>(n)); }
 
-void paint(random_bits* r, ega_image* img, bool masked) {
-    for (uint8_t& p : img->px)
-        p = masked && below(r, 4) == 0 ? TRANSPARENT_INDEX : static_cast<uint8_t>(below(r, 16));
+// Each pixel starts a new run of colour with a chance of one in run_length.
+void paint(random_bits* r, ega_image* img, bool masked, int run_length) {
+    uint8_t colour = 0;
+    for (size_t i = 0; i < img->px.size(); i++) {
+        if (i == 0 || below(r, run_length) == 0)
+            colour = masked && below(r, 4) == 0 ? TRANSPARENT_INDEX : static_cast<uint8_t>(below(r, 16));
+        img->px[i] = colour;
+    }
 }
 
 struct frame_size {
@@ -73,23 +78,24 @@ bool size_sprites(random_bits* r, std::vector<frame_size>* sizes, std::string* w
 
 }  // namespace
 
-bool make_fixture(uint32_t seed, rsc_art* art, std::vector<uint8_t>* bytes, std::string* why) {
+bool make_fixture(uint32_t seed, rsc_art* art, std::vector<uint8_t>* bytes, std::string* why,
+                  int run_length) {
     random_bits r = {seed * 2654435761u + 1};
     static const int projectile[6][2] = {{2, 8}, {1, 8}, {2, 8}, {1, 16}, {3, 4}, {2, 6}};
     for (int p = 0; p < 6; p++) {
         art->projectiles[p] = make_ega_image(projectile[p][0], projectile[p][1], 0);
-        paint(&r, &art->projectiles[p], true);
+        paint(&r, &art->projectiles[p], true, run_length);
     }
     std::vector<frame_size> sizes;
     if (!size_sprites(&r, &sizes, why)) return false;
     for (auto& s : art->sprites) s.clear();
     for (const frame_size& z : sizes) {
         art->sprites[z.sprite].push_back(make_ega_image(z.cols, z.rows, 0));
-        paint(&r, &art->sprites[z.sprite].back(), true);
+        paint(&r, &art->sprites[z.sprite].back(), true, run_length);
     }
     for (auto& d : art->digits) {
         d = make_ega_image(2, 16, 0);
-        paint(&r, &d, false);
+        paint(&r, &d, false, run_length);
     }
     for (int t = 0; t < 6; t++) {
         std::vector<rsc_tile>& set = art->tile_sets[t];
@@ -103,13 +109,13 @@ bool make_fixture(uint32_t seed, rsc_art* art, std::vector<uint8_t>* bytes, std:
             set[i].attribute = static_cast<uint8_t>(below(&r, 256));
             for (int f = 0; f < frames[i]; f++) {
                 set[i].frames.push_back(make_ega_image(2, 16, 0));
-                paint(&r, &set[i].frames.back(), false);
+                paint(&r, &set[i].frames.back(), false, run_length);
             }
         }
     }
     for (auto& p : art->pictures) {
         p = make_ega_image(24, 160, 0);
-        paint(&r, &p, false);
+        paint(&r, &p, false, run_length);
     }
     for (int l = 0; l < 20; l++) {
         level_map& m = art->levels[l];

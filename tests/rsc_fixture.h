@@ -18,6 +18,8 @@ extern const uint8_t FIXTURE_LEVEL_SETS[20];
 extern const int FIXTURE_TILES_AFTER[6];  // after tile set 4's two recolourings
 
 // Fills the art from the seed and lays it out; false with the reason when the
-// sizes do not meet the layout.
-bool make_fixture(uint32_t seed, rsc_art* art, std::vector<uint8_t>* bytes, std::string* why);
+// sizes do not meet the layout. A run length of 1 draws every pixel at random;
+// longer runs of one colour look more like drawn art.
+bool make_fixture(uint32_t seed, rsc_art* art, std::vector<uint8_t>* bytes, std::string* why,
+                  int run_length = 1);
 bool write_bytes(const char* path, const std::vector<uint8_t>& bytes);
