@@ -28,7 +28,7 @@ bool replace_assets_folder(const uint8_t* bytes, size_t count, const char* targe
 
 bool replace_assets_folder_using(assets_writer writer, const uint8_t* bytes, size_t count,
                                  const char* target, bool force, char* msg, size_t size) {
-    // 1. Trim the separators at the end, keeping at least one character.
+    // The separators at the end go, keeping at least one character.
     size_t length = std::strlen(target);
     while (length > 1 && (target[length - 1] == '/' || target[length - 1] == '\\')) length--;
     if (length + 5 > PATH_SIZE) {
@@ -40,23 +40,22 @@ bool replace_assets_folder_using(assets_writer writer, const uint8_t* bytes, siz
     char o[PATH_SIZE];
     std::memcpy(t, target, length);
     t[length] = 0;
-    // 2.
     std::memcpy(n, t, length);
     std::memcpy(n + length, ".new", 5);
     std::memcpy(o, t, length);
     std::memcpy(o + length, ".old", 5);
 
-    // 3. A run that stopped between moving the old folder aside and putting the
+    // A run that stopped between moving the old folder aside and putting the
     // new one in place left it stranded: bring it back first.
     if (path_kind(t) == PATH_NONE && path_kind(o) == PATH_FOLDER && has_marker(o) &&
         is_assets_folder(o) && !rename_path(o, t)) {
         std::snprintf(msg, size, "cannot move %s back to %s", o, t);
         return false;
     }
-    // 4.
+    // A marker in the target is left by a run that stopped while moving it
+    // aside, or comes with the folder just brought back.
     if (path_kind(t) == PATH_FOLDER) remove_marker(t);
 
-    // 5.
     int kind = path_kind(t);
     if (kind == PATH_FILE) {
         std::snprintf(msg, size, "%s exists and is not a folder", t);
@@ -76,7 +75,8 @@ bool replace_assets_folder_using(assets_writer writer, const uint8_t* bytes, siz
         }
     }
 
-    // 6. and 7.
+    // Both temporary names must be free; an old leftover of ours goes even
+    // when there is no target to move aside.
     if (!clear_temp_name(n, msg, size)) return false;
     if (kind != PATH_NONE && !clear_temp_name(o, msg, size)) return false;
     if (has_marker(o) && !remove_tree(o)) {
@@ -84,7 +84,6 @@ bool replace_assets_folder_using(assets_writer writer, const uint8_t* bytes, siz
         return false;
     }
 
-    // 8. and 9.
     // Only a folder this run made is removed: if making it failed, what stands
     // there may be someone else's.
     bool made = make_folder(n);
@@ -99,10 +98,10 @@ bool replace_assets_folder_using(assets_writer writer, const uint8_t* bytes, siz
         return false;
     }
 
-    // 10. The old folder goes aside with a marker, so a run that stops before
-    // the next step finds it and moves it back. Whether it exists is what step
-    // 5 saw: a status that could not be read there must not let an assets
-    // folder be replaced without the force flag.
+    // The old folder goes aside with a marker, so a run that stops before the
+    // switch finds it and moves it back. Whether there is one is what the
+    // checks above saw: a status that could not be read there must not let an
+    // assets folder be replaced without the force flag.
     bool existed = kind == PATH_FOLDER;
     if (existed && (!write_marker(t) || !rename_path(t, o))) {
         remove_marker(t);
@@ -111,7 +110,6 @@ bool replace_assets_folder_using(assets_writer writer, const uint8_t* bytes, siz
         return false;
     }
 
-    // 11.
     if (rename_path(n, t)) {
         remove_marker(t);
         if (existed) remove_tree(o);

@@ -91,7 +91,7 @@ bool write_digits(rsc_reader* r, const char* folder, cJSON* manifest) {
 
 // One tile set as a grid: tile t in the band at y 16 t, frame j at x 16 j.
 cJSON* write_tile_grid(rsc_reader* r, const char* folder, int index) {
-    static planar_tile tiles[MAX_TILES];
+    planar_tile tiles[MAX_TILES];
     int count = rsc_read_tile_set(r, index, tiles);
     if (count < 0) return nullptr;
     int width = MAX_TILE_FRAMES * TILE_SIZE;
