@@ -15,10 +15,6 @@
 // The benchmark runs on the same synthetic file as the tests.
 #include "../tests/rsc_fixture.cpp"
 
-asset_set* load_assets(const char* folder, const uint8_t level_tile_sets[LEVEL_COUNT], char* msg,
-                       size_t size) __attribute__((weak));
-void free_assets(asset_set* set) __attribute__((weak));
-
 namespace {
 
 struct bench_files {
@@ -30,12 +26,21 @@ struct bench_files {
 
 // The synthetic file with every pixel at random (run length 1: the worst case
 // for the PNG encoder), or with runs of colour averaging 6 pixels.
+bench_files noisy, runs;
+
+void remove_folders() {
+    for (const bench_files* f : {&noisy, &runs})
+        if (!f->folder.empty()) remove_tree(f->folder.c_str());
+}
+
 const bench_files& files(int run_length = 1) {
-    static bench_files noisy, runs;
     bench_files& f = run_length == 1 ? noisy : runs;
     if (f.folder.empty()) {
         char pattern[] = "/tmp/brimwald-bench-XXXXXX";
-        f.folder = mkdtemp(pattern);
+        if (!mkdtemp(pattern)) std::abort();
+        f.folder = pattern;
+        static bool registered = false;
+        if (!registered) registered = std::atexit(remove_folders) == 0;
         f.resource = f.folder + "/TORVEN.RSC";
         static rsc_art art;
         std::string why;
@@ -102,10 +107,6 @@ void BM_EncodeTileGrid(benchmark::State& state) {
 BENCHMARK(BM_EncodeTileGrid)->Unit(benchmark::kMillisecond);
 
 void BM_LoadAssets(benchmark::State& state) {
-    if (!load_assets) {
-        state.SkipWithError("the asset loader is not linked into this build");
-        return;
-    }
     const bench_files& f = files(static_cast<int>(state.range(0)));
     std::string target = f.folder + "/loaded";
     char msg[EXTRACT_MESSAGE_SIZE];
@@ -115,7 +116,7 @@ void BM_LoadAssets(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        asset_set* set = load_assets(target.c_str(), FIXTURE_LEVEL_SETS, msg, sizeof msg);
+        asset_set* set = load_assets(target.c_str(), LEVEL_TILE_SETS, msg, sizeof msg);
         if (!set) state.SkipWithError(msg);
         free_assets(set);
     }

@@ -13,14 +13,7 @@
 #include "assets/png_codec.h"
 #include "assets/sha256.h"
 #include "rsc_fixture.h"
-#include "test_files.h"
-
-// The loader belongs to another module; until it is linked in, the loading
-// half of the round trip is skipped.
-asset_set* load_assets(const char* folder, const uint8_t level_tile_sets[LEVEL_COUNT], char* msg,
-                       size_t size) __attribute__((weak));
-bool check_asset_counts(const asset_set* set, char* msg, size_t size) __attribute__((weak));
-void free_assets(asset_set* set) __attribute__((weak));
+#include "tree_snapshot.h"
 
 namespace {
 
@@ -325,9 +318,8 @@ TEST_F(Extraction, LevelFilesHaveTenLinesOfTwoDigitNumbers) {
 }
 
 TEST_F(Extraction, FolderLoadsAndMeetsTheGamesCounts) {
-    if (!load_assets) GTEST_SKIP() << "the asset loader is not linked into this build";
     char msg[LOAD_MESSAGE_SIZE] = "";
-    asset_set* set = load_assets((*folder / "assets").c_str(), FIXTURE_LEVEL_SETS, msg, sizeof msg);
+    asset_set* set = load_assets((*folder / "assets").c_str(), LEVEL_TILE_SETS, msg, sizeof msg);
     ASSERT_NE(set, nullptr) << msg;
     EXPECT_STREQ(msg, "");
     EXPECT_TRUE(check_asset_counts(set, msg, sizeof msg)) << msg;

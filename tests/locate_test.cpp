@@ -9,7 +9,7 @@
 #include "assets/extract.h"
 #include "assets/sha256.h"
 #include "rsc_fixture.h"
-#include "test_files.h"
+#include "tree_snapshot.h"
 
 namespace {
 

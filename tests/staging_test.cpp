@@ -10,7 +10,7 @@
 #include "assets/files.h"
 #include "assets/sha256.h"
 #include "rsc_fixture.h"
-#include "test_files.h"
+#include "tree_snapshot.h"
 
 namespace {
 

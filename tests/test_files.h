@@ -1,25 +1,38 @@
-// Temporary folders and whole-tree snapshots for the file-system tests.
+// Test helpers: temporary folders, small files, PNG files of any colour type,
+// and an assets folder that loads and meets the game's needs.
 #pragma once
 
-#include <map>
+#include <cstdint>
 #include <string>
+#include <vector>
 
-// A new empty folder under the build folder, removed by the destructor.
+struct cJSON;
+
+// A fresh folder under /tmp, removed with its contents at the end of the scope.
 struct temp_folder {
     std::string path;
     temp_folder();
     ~temp_folder();
     temp_folder(const temp_folder&) = delete;
     temp_folder& operator=(const temp_folder&) = delete;
-    std::string operator/(const std::string& name) const { return path + "/" + name; }
+    std::string file(const std::string& name) const { return path + "/" + name; }
 };
 
-// Every path below a folder, relative to it, with the bytes of each file
-// ("/" for a folder, "->target" for a link). Empty when the folder is missing.
-using tree = std::map<std::string, std::string>;
-tree snapshot(const std::string& folder);
-
-std::string read_text(const std::string& path);
 void write_text(const std::string& path, const std::string& text);
-void make_dirs(const std::string& path);
-bool exists(const std::string& path);
+std::string replace_all(std::string text, const std::string& from, const std::string& to);
+
+// Four bytes per pixel, red, green, blue, alpha, through the codec's own encoder.
+void write_png_rgba(const std::string& path, int w, int h, const std::vector<uint8_t>& rgba);
+// Any colour type and depth: `rows` holds the raw scanlines without filter bytes;
+// the data goes into stored deflate blocks.
+void write_png_raw(const std::string& path, int w, int h, int bit_depth, int colour_type,
+                   const std::vector<uint8_t>& rows, const std::vector<uint8_t>& plte = {});
+
+// The art that valid_manifest names: sprite.png (32x24), tiles.png (32x32),
+// picture.png (192x160) and level.txt (12 by 10 tiles 00), all in EGA colours.
+void write_art(const std::string& folder);
+// A manifest over that art with every count the game needs; each sprite frame is
+// 16x16 at (0,0), each tile one frame at (0,0). The caller deletes it.
+cJSON* valid_manifest();
+std::string manifest_text(const cJSON* manifest);
+void write_manifest(const std::string& folder, const cJSON* manifest);

@@ -10,6 +10,7 @@
 
 #include "assets/extract.h"
 #include "assets/files.h"
+#include "host/host.h"
 
 namespace {
 
@@ -96,6 +97,15 @@ bool find_resource_file_from(const char* program_folder, char* path, size_t path
     std::snprintf(path, path_size, "%s", resource);
     std::snprintf(assets, assets_size, "%s", folder);
     return true;
+}
+
+const char* find_assets() {
+    static char assets[SEARCH_PATH_SIZE];
+    char msg[EXTRACT_MESSAGE_SIZE];
+    if (find_assets_from(program_folder(), RSC_EXPECTED_SHA256, assets, sizeof assets, msg, sizeof msg))
+        return assets;
+    host_report_failure(msg);
+    return nullptr;
 }
 
 bool find_resource_file(char* path, size_t path_size, char* assets, size_t assets_size) {

@@ -13,5 +13,12 @@ struct viewer_state {
     uint8_t quit;
 };
 
+// The viewer's loop with the tile set of each level given, so that a test can
+// run it on a hand-made set.
+void run_viewer_with_tile_sets(viewer_state* v, const asset_set* set,
+                               const uint8_t level_tile_sets[LEVEL_COUNT]);
+
 // Runs until the user quits; the window is open before and torn down after.
-void run_viewer(viewer_state* v, const asset_set* set);
+inline void run_viewer(viewer_state* v, const asset_set* set) {
+    run_viewer_with_tile_sets(v, set, LEVEL_TILE_SETS);
+}

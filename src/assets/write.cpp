@@ -13,14 +13,6 @@
 
 namespace {
 
-// The 16 EGA colours in colour-number order.
-constexpr uint8_t WRITER_EGA_RGB[16][3] = {
-    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
-};
-
 constexpr const char* PICTURE_KEYS[PICTURE_COUNT] = {"help", "map", "title", "victory"};
 constexpr const char* SUBFOLDERS[4] = {"sprites", "tiles", "pics", "levels"};
 
@@ -250,9 +242,9 @@ void planar_to_rgba(const planar_view* v, uint8_t* rgba, size_t row_bytes, int x
                 }
                 unsigned colour = ((p0 >> b) & 1) | ((p1 >> b) & 1) << 1 | ((p2 >> b) & 1) << 2 |
                                   ((p3 >> b) & 1) << 3;
-                out[0] = WRITER_EGA_RGB[colour][0];
-                out[1] = WRITER_EGA_RGB[colour][1];
-                out[2] = WRITER_EGA_RGB[colour][2];
+                out[0] = EGA_RGB[colour][0];
+                out[1] = EGA_RGB[colour][1];
+                out[2] = EGA_RGB[colour][2];
                 out[3] = 255;
             }
         }

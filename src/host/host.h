@@ -20,6 +20,12 @@ bool host_open(const char* title, char* msg, size_t size);
 uint32_t host_choose_vsync(uint32_t fps);
 // Called whenever a page is to be shown: 64000 palette indices, row-major.
 void host_present(const uint8_t* page, const palette* pal);
+// The window size that suits a display of that content scale and, when they
+// are known, those usable bounds.
+void host_window_size(float content_scale, bool bounds_known, int usable_w, int usable_h, int* w, int* h);
+// Converts a page through the palette into 0xFFRRGGBB pixels, rows
+// `pitch_pixels` apart.
+void convert_page_xrgb(const uint8_t* page, const palette* pal, uint32_t* out, int pitch_pixels);
 // Called for start-up failures: standard error, and a message box unless the
 // video driver hint is "dummy".
 void host_report_failure(const char* message);

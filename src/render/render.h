@@ -47,6 +47,9 @@ void draw_picture(screen* s, const image_view* view);
 void draw_sprite_at_column(screen* s, const sprite_frame* frame, int32_t col, int32_t y,
                            int32_t scroll_col);
 void draw_sprite_at_pixel(screen* s, const sprite_frame* frame, int32_t x, int32_t y);
+// Frame `frame` (from 1) of sprite `sprite`; the empty frame, which draws
+// nothing, when either does not exist.
+const sprite_frame* sprite_frame_of(const asset_set* set, int sprite, int frame);
 
 // ---- map drawing and scroll-in ---------------------------------------------
 

@@ -1,0 +1,106 @@
+// The start-up of both programs: command line, extraction, loading, the window,
+// and the hand-over to the game or the viewer.
+#include "app/startup.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "app/command_line.h"
+#include "app/locate.h"
+#include "app/viewer.h"
+#include "assets/assets.h"
+#include "assets/extract.h"
+#include "game/game.h"
+#include "host/host.h"
+
+namespace {
+
+// Extraction runs without SDL: no window, no message box.
+int run_extraction(const game_command_line* cl) {
+    char found[512];
+    char beside[512];
+    const char* resource = cl->resource_path;
+    if (resource) {
+        assets_folder_beside(resource, beside, sizeof beside);
+    } else if (find_resource_file(found, sizeof found, beside, sizeof beside)) {
+        resource = found;
+    } else {
+        std::fputs("brimwald: There is no TORVEN.RSC here, in orig/, beside the program or up to two folders "
+                   "above it. Name it: --extract PATH\n",
+                   stderr);
+        return 1;
+    }
+    const char* out = cl->assets_dir ? cl->assets_dir : beside;
+    char msg[EXTRACT_MESSAGE_SIZE];
+    if (!extract_assets(resource, out, cl->force, msg, sizeof msg)) {
+        std::fprintf(stderr, "brimwald: %s\n", msg);
+        return 1;
+    }
+    std::printf("brimwald: wrote %s\n", out);
+    return 0;
+}
+
+}  // namespace
+
+int game_main(int argc, char** argv) {
+    game_command_line cl;
+    if (!parse_game_command_line(argc, argv, &cl)) {
+        std::fputs(GAME_USAGE, stderr);
+        return 2;
+    }
+    if (cl.extract) return run_extraction(&cl);
+
+    const char* folder = cl.assets_dir ? cl.assets_dir : find_assets();
+    if (!folder) return 1;
+    char msg[LOAD_MESSAGE_SIZE];
+    asset_set* set = load_assets(folder, LEVEL_TILE_SETS, msg, sizeof msg);
+    if (!set) {
+        host_report_failure(msg);
+        return 1;
+    }
+    if (!check_asset_counts(set, msg, sizeof msg) || !host_open("Brimwald", msg, sizeof msg)) {
+        host_report_failure(msg);
+        free_assets(set);
+        return 1;
+    }
+    std::atexit(host_teardown);
+
+    game_options options = {};
+    options.seed = (uint32_t)std::time(nullptr);
+    options.score_path = "score.dat";
+    options.key_repeat = 1;
+    options.original = cl.original ? 1 : 0;
+    options.smooth = 1;
+    options.smooth_stepping = 1;
+    options.fps = cl.fps;
+    // Here the game core takes over: run_game(set, &options) never returns.
+    // Until it is part of the build, say so rather than pretend to play.
+    (void)options;
+    host_report_failure("the game itself is not part of this build yet; brimwald_view shows the levels");
+    free_assets(set);
+    return 1;
+}
+
+int viewer_main(int argc, char** argv) {
+    viewer_command_line cl;
+    if (!parse_viewer_command_line(argc, argv, &cl)) {
+        std::fprintf(stderr, VIEWER_USAGE, LEVEL_COUNT);
+        return 2;
+    }
+    const char* folder = cl.assets_dir ? cl.assets_dir : find_assets();
+    if (!folder) return 1;
+    char msg[LOAD_MESSAGE_SIZE];
+    asset_set* set = load_assets(folder, LEVEL_TILE_SETS, msg, sizeof msg);
+    if (!set || !host_open("Brimwald: levels", msg, sizeof msg)) {
+        host_report_failure(msg);
+        free_assets(set);
+        return 1;
+    }
+    viewer_state v = {};
+    v.level_index = cl.level_index;
+    run_viewer(&v, set);
+    host_teardown();
+    free_assets(set);
+    return 0;
+}

@@ -1,0 +1,129 @@
+// The command lines of the game and the level viewer.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+
+namespace {
+
+std::vector<char*> argv_of(std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    return argv;
+}
+
+struct game_case {
+    std::vector<std::string> args;  // after the program name
+    bool accepted;
+    bool original;
+    int fps;
+    const char* assets;
+    bool extract;
+    const char* resource;
+    bool force;
+};
+
+std::string text(const char* s) { return s ? s : "(none)"; }
+
+TEST(GameCommandLine, Table) {
+    const game_case cases[] = {
+        {{}, true, false, 0, nullptr, false, nullptr, false},
+        {{"--original"}, true, true, 0, nullptr, false, nullptr, false},
+        {{"--fps", "10"}, true, false, 10, nullptr, false, nullptr, false},
+        {{"--fps", "500"}, true, false, 500, nullptr, false, nullptr, false},
+        {{"--fps", " \t+60"}, true, false, 60, nullptr, false, nullptr, false},
+        {{"--fps", "0060"}, true, false, 60, nullptr, false, nullptr, false},
+        {{"--fps", "9"}, false},
+        {{"--fps", "501"}, false},
+        {{"--fps", "-30"}, false},
+        {{"--fps", "30x"}, false},
+        {{"--fps", "30 "}, false},
+        {{"--fps", ""}, false},
+        {{"--fps", "+"}, false},
+        {{"--fps", "+-30"}, false},
+        {{"--fps", "4294967326"}, false},  // 30 once cut to 32 bits
+        {{"--fps", "99999999999999999999"}, false},
+        {{"--fps"}, false},
+        {{"--fps=30"}, false},
+        {{"--fps", "20", "--fps", "40"}, true, false, 40, nullptr, false, nullptr, false},
+        {{"--assets", "out"}, true, false, 0, "out", false, nullptr, false},
+        {{"--assets"}, false},
+        {{"--assets=out"}, false},
+        {{"--assets", "a", "--assets", "b"}, true, false, 0, "b", false, nullptr, false},
+        {{"TORVEN.RSC"}, false},
+        {{"-x"}, false},
+        {{"--extract"}, true, false, 0, nullptr, true, nullptr, false},
+        {{"--extract", "orig/TORVEN.RSC"}, true, false, 0, nullptr, true, "orig/TORVEN.RSC", false},
+        {{"--extract", "--force"}, true, false, 0, nullptr, true, nullptr, true},
+        {{"--extract", "-x"}, true, false, 0, nullptr, true, "-x", false},
+        {{"--extract", "TORVEN.RSC", "--assets", "out"}, true, false, 0, "out", true, "TORVEN.RSC", false},
+        {{"--extract", "a.rsc", "b.rsc"}, false},
+        {{"--force"}, false},
+        {{"--force", "--original"}, false},
+        {{"--force", "--extract"}, true, false, 0, nullptr, true, nullptr, true},
+        {{"--original", "--fps", "100", "--extract", "x.rsc", "--force"}, true, true, 100, nullptr, true, "x.rsc", true},
+    };
+    for (const game_case& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), "brimwald");
+        std::vector<char*> argv = argv_of(args);
+        std::string shown;
+        for (const std::string& a : c.args) shown += "[" + a + "]";
+        SCOPED_TRACE(shown);
+        game_command_line cl;
+        bool accepted = parse_game_command_line((int)args.size(), argv.data(), &cl);
+        ASSERT_EQ(accepted, c.accepted);
+        if (!accepted) continue;
+        EXPECT_EQ(cl.original, c.original);
+        EXPECT_EQ(cl.fps, c.fps);
+        EXPECT_EQ(text(cl.assets_dir), text(c.assets));
+        EXPECT_EQ(cl.extract, c.extract);
+        EXPECT_EQ(text(cl.resource_path), text(c.resource));
+        EXPECT_EQ(cl.force, c.force);
+    }
+}
+
+TEST(ViewerCommandLine, Table) {
+    struct {
+        std::vector<std::string> args;
+        bool accepted;
+        const char* assets;
+        int level_index;
+    } cases[] = {
+        {{}, true, nullptr, 0},
+        {{"1"}, true, nullptr, 0},
+        {{"20"}, true, nullptr, 19},
+        {{" +7"}, true, nullptr, 6},
+        {{"5", "7"}, true, nullptr, 6},
+        {{"--assets", "dir", "3"}, true, "dir", 2},
+        {{"3", "--assets", "dir"}, true, "dir", 2},
+        {{"0"}, false},
+        {{"21"}, false},
+        {{"-1"}, false},
+        {{"7x"}, false},
+        {{""}, false},
+        {{"4294967297"}, false},
+        {{"--assets"}, false},
+        {{"5", "--assets"}, false},
+        {{"--original"}, false},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), "brimwald_view");
+        std::vector<char*> argv = argv_of(args);
+        std::string shown;
+        for (const std::string& a : c.args) shown += "[" + a + "]";
+        SCOPED_TRACE(shown);
+        viewer_command_line cl;
+        bool accepted = parse_viewer_command_line((int)args.size(), argv.data(), &cl);
+        ASSERT_EQ(accepted, c.accepted);
+        if (!accepted) continue;
+        EXPECT_EQ(text(cl.assets_dir), text(c.assets));
+        EXPECT_EQ(cl.level_index, c.level_index);
+    }
+}
+
+}  // namespace

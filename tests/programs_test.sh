@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# The two programs' command lines end to end: messages, streams and exit status.
+set -u
+build=$1
+game=$build/brimwald
+view=$build/brimwald_view
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+failures=0
+passes=0
+
+# expect NAME STATUS STREAM TEXT -- COMMAND...: runs COMMAND and checks its exit
+# status and that STREAM (out or err) holds TEXT exactly as a line.
+expect() {
+    local name=$1 status=$2 stream=$3 text=$4
+    shift 5
+    "$@" >"$work/out" 2>"$work/err" </dev/null
+    local got=$?
+    if [ "$got" != "$status" ]; then
+        echo "FAIL $name: status $got, expected $status"; cat "$work/err"; failures=$((failures + 1)); return
+    fi
+    if ! grep -qxF -- "$text" "$work/$stream"; then
+        echo "FAIL $name: $stream lacks: $text"; echo "--- it had:"; cat "$work/$stream"; failures=$((failures + 1)); return
+    fi
+    passes=$((passes + 1))
+}
+
+usage="usage: brimwald [--original] [--fps N] [--assets DIR] [--extract [RSC] [--force]]"
+view_usage="usage: brimwald_view [--assets DIR] [LEVEL]     LEVEL is 1 to 20"
+missing="brimwald: $work/none/manifest.jsn: not found. brimwald --extract creates the assets folder from your TORVEN.RSC."
+
+expect "fps too low" 2 err "$usage" -- "$game" --fps 9
+expect "fps too high" 2 err "$usage" -- "$game" --fps 501
+expect "fps last" 2 err "$usage" -- "$game" --fps
+expect "force alone" 2 err "$usage" -- "$game" --force
+expect "bare name" 2 err "$usage" -- "$game" TORVEN.RSC
+expect "joined value" 2 err "$usage" -- "$game" --fps=30
+expect "viewer level 0" 2 err "$view_usage" -- "$view" 0
+expect "viewer level 21" 2 err "$view_usage" -- "$view" 21
+expect "viewer trailing assets" 2 err "$view_usage" -- "$view" --assets
+expect "game without manifest" 1 err "$missing" -- "$game" --assets "$work/none"
+expect "viewer without manifest" 1 err "$missing" -- "$view" --assets "$work/none" 3
+mkdir -p "$work/broken"
+printf '{ "version": 1 }\n}' >"$work/broken/manifest.jsn"
+expect "broken manifest" 1 err "brimwald: $work/broken/manifest.jsn: not valid JSON near line 2" -- "$game" --assets "$work/broken"
+expect "nothing to extract" 1 err "brimwald: There is no TORVEN.RSC here, in orig/, beside the program or up to two folders above it. Name it: --extract PATH" -- "$game" --extract
+[ -e "$work/assets" ] && { echo "FAIL nothing to extract: it made an assets folder"; failures=$((failures + 1)); }
+expect "missing named file" 1 err "brimwald: cannot read $work/orig/TORVEN.RSC: No such file or directory" -- "$game" --extract "$work/orig/TORVEN.RSC"
+printf 'not the file' >"$work/TORVEN.RSC"
+if "$game" --extract "$work/TORVEN.RSC" >"$work/out" 2>"$work/err"; then
+    echo "FAIL wrong file: extraction succeeded"; failures=$((failures + 1))
+elif ! grep -q "^brimwald: $work/TORVEN.RSC is not the TORVEN.RSC this game knows: sha256 [0-9a-f]\{64\}, expected" "$work/err"; then
+    echo "FAIL wrong file: unexpected message"; cat "$work/err"; failures=$((failures + 1))
+else
+    passes=$((passes + 1))
+fi
+[ -e "$work/assets" ] && { echo "FAIL wrong file: it made an assets folder"; failures=$((failures + 1)); }
+
+echo "$passes passed, $failures failed"
+[ "$failures" = 0 ]

@@ -1,0 +1,75 @@
+// The video host: window size for a display, page conversion, and the dummy
+// driver's window and failure report.
+#include <SDL3/SDL.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "assets/assets.h"
+#include "host/host.h"
+#include "host/sdl_host.h"
+
+namespace {
+
+TEST(WindowSize, SuitsTheDisplay) {
+    struct {
+        float scale;
+        bool known;
+        int usable_w, usable_h;
+        int w, h;
+    } cases[] = {
+        {1.0f, true, 1920, 1040, 960, 720},   {1.0f, true, 1366, 728, 873, 655},
+        {2.0f, true, 3840, 2100, 1920, 1440}, {1.0f, true, 300, 200, 320, 240},
+        {1.0f, true, 400, 300, 360, 270},     {1.0f, false, 0, 0, 960, 720},
+        {0.5f, false, 0, 0, 960, 720},        {1.5f, true, 7680, 4320, 1440, 1080},
+    };
+    for (const auto& c : cases) {
+        int w = 0, h = 0;
+        host_window_size(c.scale, c.known, c.usable_w, c.usable_h, &w, &h);
+        EXPECT_EQ(w, c.w) << c.scale << " " << c.usable_w << "x" << c.usable_h;
+        EXPECT_EQ(h, c.h) << c.scale << " " << c.usable_w << "x" << c.usable_h;
+    }
+}
+
+TEST(PageConversion, WritesOpaquePixelsRowsFollowingThePitch) {
+    palette pal;
+    palette_reset(&pal);
+    pal.rgb[255][0] = pal.rgb[255][1] = pal.rgb[255][2] = 255;
+    pal.rgb[16][0] = 0x12, pal.rgb[16][1] = 0x34, pal.rgb[16][2] = 0x56;
+    std::vector<uint8_t> page(SCREEN_W * SCREEN_H, 0);
+    page[5] = 255;
+    page[SCREEN_W * 199 + 319] = 16;
+    page[SCREEN_W * 3 + 7] = 6;
+    const int pitch = SCREEN_W + 10;
+    std::vector<uint32_t> out((size_t)pitch * SCREEN_H, 0xDEADBEEF);
+    convert_page_xrgb(page.data(), &pal, out.data(), pitch);
+    EXPECT_EQ(out[0], 0xFF000000u);
+    EXPECT_EQ(out[5], 0xFFFFFFFFu);
+    EXPECT_EQ(out[pitch * 3 + 7], 0xFFAA5500u);
+    EXPECT_EQ(out[pitch * 199 + 319], 0xFF123456u);
+    for (int y = 0; y < SCREEN_H; y++)
+        for (int x = SCREEN_W; x < pitch; x++) ASSERT_EQ(out[y * pitch + x], 0xDEADBEEFu) << x << "," << y;
+}
+
+TEST(VideoHost, OpensPresentsAndTearsDownOnTheDummyDriver) {
+    SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "dummy");
+    char msg[256] = "";
+    ASSERT_TRUE(host_open("Brimwald test", msg, sizeof msg)) << msg;
+    palette pal;
+    palette_reset(&pal);
+    std::vector<uint8_t> page(SCREEN_W * SCREEN_H, 9);
+    sdl_present(page.data(), &pal);
+    host_choose_vsync(30);
+    host_teardown();
+    sdl_present(page.data(), &pal);  // after teardown: nothing to draw to
+    host_teardown();
+}
+
+TEST(VideoHost, FailureReportGoesToStandardErrorWithTheDummyDriver) {
+    SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "dummy");
+    testing::internal::CaptureStderr();
+    host_report_failure("no manifest here");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "brimwald: no manifest here\n");
+}
+
+}  // namespace
