@@ -41,7 +41,7 @@ bool first_resource(const search_places* places, char resource[SEARCH_PATH_SIZE]
     return false;
 }
 
-const char* program_folder() {
+const char* base_path() {
     const char* base = SDL_GetBasePath();
     return base ? base : "";
 }
@@ -102,14 +102,14 @@ bool find_resource_file_from(const char* program_folder, char* path, size_t path
 const char* find_assets() {
     static char assets[SEARCH_PATH_SIZE];
     char msg[EXTRACT_MESSAGE_SIZE];
-    if (find_assets_from(program_folder(), RSC_EXPECTED_SHA256, assets, sizeof assets, msg, sizeof msg))
+    if (find_assets_from(base_path(), RSC_EXPECTED_SHA256, assets, sizeof assets, msg, sizeof msg))
         return assets;
     host_report_failure(msg);
     return nullptr;
 }
 
 bool find_resource_file(char* path, size_t path_size, char* assets, size_t assets_size) {
-    return find_resource_file_from(program_folder(), path, path_size, assets, assets_size);
+    return find_resource_file_from(base_path(), path, path_size, assets, assets_size);
 }
 
 void assets_folder_beside(const char* resource_path, char* assets, size_t size) {
