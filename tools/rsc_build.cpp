@@ -2,6 +2,7 @@
 #include "rsc_build.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "assets/rsc_layout.h"
 
@@ -97,10 +98,9 @@ int rsc_sprite_area_budget(const std::vector<ega_image> (&sprites)[33]) {
 }
 
 bool build_rsc(const rsc_art& art, std::vector<uint8_t>* out, std::string* why) {
-    out->clear();
     static const char tag[] = "Brimwald resource file";  // the 27 bytes nobody reads
-    out->insert(out->end(), tag, tag + sizeof tag - 1);
-    out->resize(RSC_DIGITS, 0);
+    out->assign(RSC_DIGITS, 0);
+    std::memcpy(out->data(), tag, sizeof tag - 1);
 
     char what[64];
     for (int d = 0; d < 10; d++) {

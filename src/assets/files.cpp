@@ -1,0 +1,186 @@
+// File-system helpers over POSIX calls; every call passes the fault switch.
+#include "assets/files.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+long operations = 0;
+long fail_at = 0;
+bool fail_after = false;
+
+// Counts one operation; false (with errno set) when this is one to fail.
+bool step() {
+    operations++;
+    if (fail_at != 0 && (operations == fail_at || (fail_after && operations > fail_at))) {
+        errno = EIO;
+        return false;
+    }
+    return true;
+}
+
+int stat_path(const char* path, struct stat* st) { return step() ? stat(path, st) : -1; }
+int lstat_path(const char* path, struct stat* st) { return step() ? lstat(path, st) : -1; }
+
+bool regular_file(const char* path) {
+    struct stat st;
+    return stat_path(path, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool note_entry(const char*, const char*, void* user) {
+    *static_cast<bool*>(user) = true;
+    return false;
+}
+
+struct removal {
+    long removed;     // paths removed in this pass, and below
+    long others;      // entries seen that are not the marker
+    bool saw_marker;  // the marker waits until it is the last entry
+};
+
+bool remove_counted(const char* path, long* removed);
+
+bool remove_entry(const char* folder, const char* name, void* user) {
+    removal* pass = static_cast<removal*>(user);
+    // The marker goes last, so a removal that stops half way still leaves a
+    // folder the next run recognises as its own.
+    if (std::strcmp(name, MARKER_NAME) == 0) {
+        pass->saw_marker = true;
+        return true;
+    }
+    pass->others++;
+    char path[PATH_SIZE];
+    if (!join_path(path, folder, name)) return false;
+    remove_counted(path, &pass->removed);
+    return true;
+}
+
+bool remove_counted(const char* path, long* removed) {
+    struct stat st;
+    if (lstat_path(path, &st) != 0) return errno == ENOENT || errno == ENOTDIR;
+    if (S_ISDIR(st.st_mode)) {
+        // Removing entries needs a writable folder.
+        if ((st.st_mode & S_IRWXU) != S_IRWXU &&
+            (!step() || chmod(path, st.st_mode | S_IRWXU) != 0))
+            return false;
+        for (;;) {
+            if (folder_is_empty(path)) {
+                if (!step() || rmdir(path) != 0) return false;
+                (*removed)++;
+                return true;
+            }
+            removal pass = {0, 0, false};
+            bool listed = list_folder(path, remove_entry, &pass);
+            if (listed && pass.others == 0 && pass.saw_marker) {
+                char marker[PATH_SIZE];
+                if (join_path(marker, path, MARKER_NAME)) remove_counted(marker, &pass.removed);
+            }
+            if (!listed || pass.removed == 0) return false;
+            *removed += pass.removed;
+        }
+    }
+    // A link is removed as itself: its target stays untouched.
+    if (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR) &&
+        (!step() || chmod(path, st.st_mode | S_IWUSR) != 0))
+        return false;
+    if (!step() || unlink(path) != 0) return false;
+    (*removed)++;
+    return true;
+}
+
+}  // namespace
+
+bool join_path(char out[PATH_SIZE], const char* folder, const char* name) {
+    int n = std::snprintf(out, PATH_SIZE, "%s/%s", folder, name);
+    return n >= 0 && static_cast<size_t>(n) < PATH_SIZE;
+}
+
+int path_kind(const char* path) {
+    struct stat st;
+    if (stat_path(path, &st) != 0) return PATH_NONE;
+    return S_ISDIR(st.st_mode) ? PATH_FOLDER : PATH_FILE;
+}
+
+bool make_folder(const char* path) { return step() && mkdir(path, 0777) == 0; }
+
+bool rename_path(const char* from, const char* to) { return step() && rename(from, to) == 0; }
+
+bool write_file(const char* path, const void* data, size_t size) {
+    if (!step()) return false;
+    FILE* f = std::fopen(path, "wb");
+    if (!f) return false;
+    bool written = step() && (size == 0 || std::fwrite(data, 1, size, f) == size);
+    bool closed = std::fclose(f) == 0;
+    return written && step() && closed;
+}
+
+bool list_folder(const char* path, folder_visitor visit, void* user) {
+    char pattern[PATH_SIZE];
+    if (!join_path(pattern, path, "*")) return false;
+    if (!step()) return false;
+    DIR* dir = opendir(path);
+    if (!dir) return false;
+    bool all = true;
+    while (dirent* entry = readdir(dir)) {
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+            continue;
+        if (!visit(path, entry->d_name, user)) {
+            all = false;
+            break;
+        }
+    }
+    closedir(dir);
+    return all;
+}
+
+bool folder_is_empty(const char* path) {
+    bool seen = false;
+    return list_folder(path, note_entry, &seen) && !seen;
+}
+
+bool remove_tree(const char* path) {
+    long removed = 0;
+    return remove_counted(path, &removed);
+}
+
+bool has_marker(const char* path) {
+    char marker[PATH_SIZE];
+    return path_kind(path) == PATH_FOLDER && join_path(marker, path, MARKER_NAME) &&
+           regular_file(marker);
+}
+
+bool write_marker(const char* path) {
+    char marker[PATH_SIZE];
+    return join_path(marker, path, MARKER_NAME) &&
+           write_file(marker, MARKER_TEXT, std::strlen(MARKER_TEXT));
+}
+
+void remove_marker(const char* path) {
+    char marker[PATH_SIZE];
+    if (join_path(marker, path, MARKER_NAME) && step()) unlink(marker);
+}
+
+bool is_assets_folder(const char* path) {
+    char manifest[PATH_SIZE];
+    return join_path(manifest, path, MANIFEST_NAME) && regular_file(manifest);
+}
+
+void fs_fail_at(long k) {
+    operations = 0;
+    fail_at = k;
+    fail_after = false;
+}
+
+void fs_stop_at(long k) {
+    operations = 0;
+    fail_at = k;
+    fail_after = true;
+}
+
+long fs_operations() { return operations; }

@@ -1,0 +1,45 @@
+// The few file-system operations extraction needs, with a fault switch for tests.
+#pragma once
+
+#include <cstddef>
+
+constexpr size_t PATH_SIZE = 512;
+constexpr const char* MARKER_NAME = "brimwald.tmp";
+constexpr const char* MARKER_TEXT =
+    "brimwald --extract made this folder while it worked; it may be deleted.\n";
+constexpr const char* MANIFEST_NAME = "manifest.jsn";
+
+enum : int { PATH_NONE = 0, PATH_FILE = 1, PATH_FOLDER = 2 };
+
+// "%s/%s" into a PATH_SIZE buffer; false when that needs PATH_SIZE bytes or more.
+bool join_path(char out[PATH_SIZE], const char* folder, const char* name);
+
+// None when the path does not exist or its status cannot be read.
+int path_kind(const char* path);
+bool make_folder(const char* path);
+bool rename_path(const char* from, const char* to);
+// Creates or overwrites a file; true when it was opened, written and closed.
+bool write_file(const char* path, const void* data, size_t size);
+
+// Visits every entry but "." and ".." until the visitor returns false. True
+// when every entry was visited.
+typedef bool (*folder_visitor)(const char* folder, const char* name, void* user);
+bool list_folder(const char* path, folder_visitor visit, void* user);
+// A path that cannot be listed counts as not empty.
+bool folder_is_empty(const char* path);
+// Removes a path and everything below it, never following a link; true when
+// it is gone or was never there.
+bool remove_tree(const char* path);
+
+bool has_marker(const char* path);
+bool write_marker(const char* path);
+void remove_marker(const char* path);
+bool is_assets_folder(const char* path);
+
+// Fault switch for tests: the k-th file-system operation from now on fails
+// (k from 1; 0 turns faults off). Counting restarts at every call.
+void fs_fail_at(long k);
+// Every operation from the k-th on fails, as if the program stopped there.
+void fs_stop_at(long k);
+// Operations counted since the last fs_fail_at or fs_stop_at.
+long fs_operations();
