@@ -191,9 +191,9 @@ ega_image draw_banner(int cols, int rows) {
         for (int x = 0; x < w; x++)
             if (x % 4 == 2) plot(&img, x, rows - 1, CLEAR), plot(&img, x, rows - 2, 6);
     }
-    int name_w = 8 * 12 - 2;
-    int scale = (w - 8) / name_w >= 2 && rows >= 40 ? 2 : 1;
-    name_w = (8 * 6 - 1) * scale;
+    // Eight letters of five dots with one between: 47 dots across.
+    int scale = w >= 2 * 47 + 8 && rows >= 40 ? 2 : 1;
+    int name_w = 47 * scale;
     if (w - 8 >= name_w && rows >= 7 * scale + 10) {
         const char* name = "BRIMWALD";
         int x = (w - name_w) / 2;

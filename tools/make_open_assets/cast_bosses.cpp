@@ -57,9 +57,13 @@ ega_image caterpillar_ring() {
 ega_image stone_mask(int mouth) {
     ega_image img = blank_frame(4, 32);
     fill_ellipse(&img, 16.0, 13.0, 12.0, 13.0, 5);
-    fill_ellipse(&img, 12.0, 9.0, 6.5, 6.0, 13);
-    fill_ellipse(&img, 21.0, 18.0, 6.0, 7.0, 1);
-    fill_ellipse(&img, 16.0, 14.0, 10.5, 11.0, 5);
+    fill_ellipse(&img, 9.5, 5.5, 3.5, 2.2, 13);
+    // Shade the lower right with a dither of blue.
+    for (int y = 14; y < 27; y++)
+        for (int x = 16; x < 29; x++) {
+            double u = (x + 0.5 - 16.0) / 12.0, v = (y + 0.5 - 13.0) / 13.0;
+            if (u * u + v * v > 0.75 && u * u + v * v <= 1.0 && (x + y) % 2 == 0) plot(&img, x, y, 1);
+        }
     // Horns of the crown.
     fill_triangle(&img, 6.0, 5.0, 10.0, 2.5, 3.0, -0.5, 13);
     fill_triangle(&img, 22.0, 2.5, 26.0, 5.0, 29.0, -0.5, 13);
@@ -74,7 +78,7 @@ ega_image stone_mask(int mouth) {
     // The mouth.
     double open = mouth * 2.3;
     fill_ellipse(&img, 16.0, 19.5 + open / 2.0, 7.0, 1.0 + open, 0);
-    for (int x = 11; x <= 21; x += 2) plot(&img, x, static_cast<int>(19 - 0.5 + 0), 15);
+    for (int x = 11; x <= 21; x += 2) plot(&img, x, 18, 15);
     if (mouth > 0)
         for (int x = 12; x <= 20; x += 2)
             plot(&img, x, static_cast<int>(19.5 + open * 1.5), 15);

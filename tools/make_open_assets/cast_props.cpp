@@ -225,12 +225,11 @@ ega_image energy_cell() {
 ega_image map_flag(uint8_t cloth, uint8_t shade) {
     ega_image img = blank_frame(2, 12);
     fill_box(&img, 3, 0, 3, 11, 7);
-    for (int y = 1; y <= 6; y++)
-        for (int x = 4; x <= 12; x++) {
-            int wave = (x / 3) % 2;
-            if (y + wave > 6 && x > 8) continue;
-            plot(&img, x, y + (x > 9 ? 0 : 0), (x + y) % 5 == 0 ? shade : cloth);
-        }
+    // The cloth waves: each column of it sits a little higher or lower.
+    for (int x = 4; x <= 12; x++) {
+        int wave = static_cast<int>(std::lround(std::sin((x - 4) * 0.8)));
+        for (int y = 1; y <= 5; y++) plot(&img, x, y + wave, y == 5 || x == 12 ? shade : cloth);
+    }
     fill_box(&img, 1, 11, 5, 11, 8);
     outline(&img, 0);
     plot(&img, 3, 0, 14);
