@@ -26,9 +26,15 @@ ega_image caterpillar_head() {
     // Eye and jaws at the front.
     fill_ellipse(&img, 22.0, 13.0, 3.5, 4.0, 15);
     fill_disc(&img, 23.5, 13.5, 2.0, 12);
-    fill_ellipse(&img, 25.0, 22.5, 5.0, 3.0, 4);
-    fill_triangle(&img, 25.0, 20.0, 31.5, 19.0, 28.0, 23.0, 14);
-    fill_triangle(&img, 25.0, 25.0, 31.5, 27.0, 28.0, 23.0, 14);
+    fill_ellipse(&img, 24.5, 22.5, 4.0, 2.5, 0);
+    fill_ellipse(&img, 24.0, 23.0, 2.0, 1.0, 4);
+    // Two pincers closing in front of the mouth.
+    draw_line(&img, 25, 18, 29, 18, 14);
+    draw_line(&img, 25, 19, 29, 19, 14);
+    draw_line(&img, 30, 19, 30, 21, 14);
+    draw_line(&img, 25, 26, 29, 26, 14);
+    draw_line(&img, 25, 27, 29, 27, 14);
+    draw_line(&img, 30, 26, 30, 24, 14);
     outline(&img, 0);
     plot(&img, 24, 13, 0);
     plot(&img, 24, 14, 0);
