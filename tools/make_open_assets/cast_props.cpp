@@ -259,16 +259,16 @@ ega_image torch(int lean) {
 }  // namespace
 
 void draw_prop_sprites(rsc_art* art) {
+    // Item types 1 to 11; the gems grow with their worth.
     art->sprites[16] = {
-        shield_icon(), wand_icon(),         boot_icon(),          heart_icon(),
-        bomb_icon(),   key_icon(),          paw_icon(),           gem_icon(4, 10, 10, 2),
-        gem_icon(5, 11, 9, 1), gem_icon(6, 12, 12, 4), gem_icon(7, 15, 11, 7),
+        shield_icon(),          wand_icon(),           boot_icon(), heart_icon(),
+        bomb_icon(),            key_icon(),            paw_icon(),  gem_icon(4, 10, 10, 2),
+        gem_icon(5, 11, 9, 1),  gem_icon(6, 12, 12, 4), gem_icon(7, 15, 11, 7),
     };
     art->sprites[17] = {door(0), door(1), door(2), door(3)};
     art->sprites[4] = {cloud(0), cloud(1)};
     art->sprites[5] = {energy_cell()};
     // Frame 6 is a stand-in here: the budget decides its size at the end.
     art->sprites[31] = {map_flag(12, 4), map_flag(10, 2), map_flag(9, 1), map_flag(13, 5),
-                        map_flag(14, 6), blank_frame(1, 1), torch(1), mirrored(torch(1))};
-    art->sprites[31][7] = torch(-1);
+                        map_flag(14, 6), blank_frame(1, 1), torch(1), torch(-1)};
 }
