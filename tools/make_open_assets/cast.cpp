@@ -18,13 +18,13 @@
 //  6 flame, a fire jet from the floor, 2x16: 1 embers; 2 burst; 3 burst high.
 //  7 stepper imp, a horned imp in red and brown, 2x18:
 //      1,2 step R; 3,4 step L; 5-8 bursting. (33 an all-red imp, 38 a green one.)
-//  8 ball, an iron ball with a bright rim, 2x12: 1-4 rolling.
+//  8 ball, an iron ball with a turning seam, 2x12: 1-4 rolling.
 //  9 hopper, a green frog, 2x14: 1 hop; 2-4 bursting. (34 a blue frog.)
 // 10 bomber, a cyan wasp-drone carrying a bomb, 3x16:
 //      1 flying R; 2 flying L; 3 letting go R; 4 letting go L (claws open,
 //      the bomb gone: it falls as sprite 11); 5,6 bursting.
 //      (35 a green drone.)
-// 11 bomber's bomb, a round black bomb with a lit fuse, 1x10. (36 its drone twin.)
+// 11 bomber's bomb, a round black bomb with a lit fuse, 1x10. (36 the green drone's.)
 // 12 flutterer moth, a brown and yellow moth, 3x14: frames as sprite 3.
 // 13 piston, a spiked iron ram rising from its socket:
 //      1 2x16 down; 2 2x32 rising; 3 2x48 out; 4 2x32 going back.
@@ -44,7 +44,7 @@
 // 21 leaper, a fire fish, 2x16: 1,2 tail flicks.
 // 22 hopping boss, a great caterpillar head, 4x32: 1 facing R; 2 facing L; 3-5 bursting.
 // 23 its segments, round armoured body rings, 2x16: 1 ring; 2-4 bursting.
-// 24 bobbing boss, a floating stone mask, 4x32:
+// 24 bobbing boss, a floating horned violet mask, 4x32:
 //      1 mouth shut; 2 opening; 3 open; 3-7 crumbling (frame 3 is both).
 //      (37, bits 0 and 1 swapped: the damaged mask, gone brown and yellow.)
 // 25 its base, a swirling storm cloud, 4x16.
