@@ -176,16 +176,21 @@ ega_image cannon(int state) {
     if (state == 0) fill_disc(&img, 2.5 + back, 9.5, 2.5, 8);
     // The beast's body and face.
     fill_ellipse(&img, 21.0, 17.0, 10.5, 10.0, 6);
-    fill_ellipse(&img, 18.0, 13.0, 5.0, 4.0, 14);
+    fill_ellipse(&img, 16.0, 10.5, 3.5, 2.0, 14);
     fill_box(&img, 8, 22, 30, 25, 8);
     for (int k = 0; k < 3; k++) fill_disc(&img, 11.0 + 8 * k, 25.0, 2.8, 8);
     fill_triangle(&img, 24.0, 8.0, 28.0, 8.0, 30.0, 1.0, 14);
     outline(&img, 0);
-    fill_box(&img, 17, 16, 19, 18, 12);
-    fill_box(&img, 24, 16, 26, 18, 12);
-    plot(&img, 17, 16, 15);
-    plot(&img, 24, 16, 15);
-    draw_line(&img, 16, 21, 27, 21, 0);
+    // Angry eyes under heavy brows, and a grin of teeth.
+    fill_box(&img, 16, 15, 18, 16, 14);
+    fill_box(&img, 23, 15, 25, 16, 14);
+    plot(&img, 16, 16, 0);
+    plot(&img, 23, 16, 0);
+    draw_line(&img, 15, 13, 19, 14, 0);
+    draw_line(&img, 26, 13, 22, 14, 0);
+    draw_line(&img, 15, 19, 27, 19, 0);
+    for (int x = 16; x <= 26; x += 2) plot(&img, x, 20, 15);
+    draw_line(&img, 15, 21, 27, 21, 0);
     for (int k = 0; k < 3; k++) plot(&img, 11 + 8 * k, 25, 7);
     if (state == 0) plot(&img, 2 + back, 9, 7);
     if (state == 1) {
