@@ -360,7 +360,8 @@ ega_image moss_end(bool left) {
 ega_image wisp(int f) {
     ega_image t = night();
     static const int ys[4] = {7, 6, 7, 8};
-    int y = ys[f], x = 7 + (f == 1) - (f == 3);
+    static const int xs[4] = {6, 7, 8, 7};
+    int y = ys[f], x = xs[f];
     disc(&t, x, y, 3, CYAN);
     disc(&t, x, y, 2, LIGHT_CYAN);
     put(&t, x, y, WHITE);
