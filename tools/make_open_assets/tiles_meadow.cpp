@@ -235,7 +235,7 @@ ega_image stone() {
     ega_image t = tile_of(GREY);
     bevel_block(&t, 0, 0, 15, 15, GREY, WHITE, DARK_GREY);
     specks(&t, 2, 2, 13, 13, DARK_GREY, 9, 21);
-    line(&t, 4, 5, 7, 8, DARK_GREY);
+    specks(&t, 2, 2, 13, 13, WHITE, 23, 22);
     return t;
 }
 
@@ -461,13 +461,11 @@ ega_image pennant(int f) {
     put(&t, 2, 2, GREY);
     put(&t, 3, 2, WHITE);
     fill(&t, 2, 0, 3, 0, YELLOW);
+    static const int wave[8] = {0, 1, 1, 1, 0, -1, -1, -1};
     for (int x = 4; x < 15; x++) {
         int len = 9 - (x - 4) * 8 / 11;
-        int wave = (f == 0 || f == 2) ? 0 : ((x + f) / 3) % 2;
-        if (f == 2) wave = ((x + 1) / 4) % 2;
-        int y0 = 2 + wave + (x - 4) / 4;
-        for (int y = y0; y < y0 + len - (x - 4) / 3 && y < 12; y++)
-            put(&t, x, y, (y == y0) ? WHITE : (x % 4 == 0 ? RED : LIGHT_RED));
+        int y0 = 2 + (x - 4) * 4 / 11 + (x > 5 ? wave[(x + 2 * f) & 7] : 0);
+        for (int y = y0; y < y0 + len; y++) put(&t, x, y, (y == y0) ? WHITE : (y == y0 + len - 1 ? RED : LIGHT_RED));
     }
     return t;
 }
