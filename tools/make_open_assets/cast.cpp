@@ -1,7 +1,7 @@
 // The cast of the open assets: every sprite, the projectiles and the digits.
 //
 // Sprites by number; frames counted from 1; sizes in 8-pixel columns x rows.
-//  0 companion, a small sand-coloured dog with a red collar, 2x16:
+//  0 companion, a small brown dog with a yellow belly and a red collar, 2x16:
 //      1,2 trot right; 3 leap right; 4,5 trot left; 6 leap left.
 //  1 the hero, a wanderer in a green hooded tunic with a wand, 2x19:
 //      1 stand R; 2 walk R; 3 rise R; 4 fall R; 5 stand L; 6 walk L; 7 rise L;
@@ -18,16 +18,17 @@
 //  6 flame, a fire jet from the floor, 2x16: 1 embers; 2 burst; 3 burst high.
 //  7 stepper imp, a horned imp in red and brown, 2x18:
 //      1,2 step R; 3,4 step L; 5-8 bursting. (33 an all-red imp, 38 a green one.)
-//  8 ball, an iron ball with a bright rim, 2x12: 1-4 rolling.
+//  8 ball, an iron ball with a turning seam, 2x12: 1-4 rolling.
 //  9 hopper, a green frog, 2x14: 1 hop; 2-4 bursting. (34 a blue frog.)
 // 10 bomber, a cyan wasp-drone carrying a bomb, 3x16:
-//      1 flying R; 2 flying L; 3 letting go R; 4 letting go L; 5,6 bursting.
+//      1 flying R; 2 flying L; 3 letting go R; 4 letting go L (claws open,
+//      the bomb gone: it falls as sprite 11); 5,6 bursting.
 //      (35 a green drone.)
-// 11 bomber's bomb, a round black bomb with a lit fuse, 1x10. (36 its drone twin.)
+// 11 bomber's bomb, a round black bomb with a lit fuse, 1x10. (36 the green drone's.)
 // 12 flutterer moth, a brown and yellow moth, 3x14: frames as sprite 3.
 // 13 piston, a spiked iron ram rising from its socket:
 //      1 2x16 down; 2 2x32 rising; 3 2x48 out; 4 2x32 going back.
-// 14 walker, a stone troll with a club, 2x20: 1,2 step R; 3,4 step L; 5-8 bursting.
+// 14 walker, a purple troll with a club, 2x20: 1,2 step R; 3,4 step L; 5-8 bursting.
 // 15 pacer, a wind-up beetle on wheels, 2x16: 1-3 rolling L; 4-6 rolling R.
 // 16 items, 2x16 icons: 1 invulnerability (shield); 2 weapon (wand);
 //      3 high jump (winged boot); 4 energy (heart); 5 bomb; 6 key;
@@ -43,9 +44,9 @@
 // 21 leaper, a fire fish, 2x16: 1,2 tail flicks.
 // 22 hopping boss, a great caterpillar head, 4x32: 1 facing R; 2 facing L; 3-5 bursting.
 // 23 its segments, round armoured body rings, 2x16: 1 ring; 2-4 bursting.
-// 24 bobbing boss, a floating stone mask, 4x32:
+// 24 bobbing boss, a floating horned violet mask, 4x32:
 //      1 mouth shut; 2 opening; 3 open; 3-7 crumbling (frame 3 is both).
-//      (37, bits 0 and 1 swapped: the cracked, damaged mask.)
+//      (37, bits 0 and 1 swapped: the damaged mask, gone brown and yellow.)
 // 25 its base, a swirling storm cloud, 4x16.
 // 26 final boss, a horned dragon facing left, 6x44:
 //      1 head high; 2 coiled; 3 head low; 4 jaws wide (fires); 5-9 bursting.
@@ -61,12 +62,10 @@
 // 32 the hero's scarf, red, streaming behind, 1x10:
 //      1,2 flutter when facing R; 3,4 when facing L. (39 its glowing twin.)
 // Projectiles: green-white magic bolts: 1,2 right 2x4; 3,4 left 2x4;
-//      5,6 up 1x24. Digits: yellow on black, 2x16.
-#include "cast_kit.h"
+//      5,6 up 1x24. Digits: yellow with a brown shadow on black, 2x16.
 #include "open_art.h"
 
-#include <cstring>
-
+#include "cast_kit.h"
 #include "game/check.h"
 
 namespace {
@@ -191,9 +190,9 @@ ega_image draw_banner(int cols, int rows) {
         for (int x = 0; x < w; x++)
             if (x % 4 == 2) plot(&img, x, rows - 1, CLEAR), plot(&img, x, rows - 2, 6);
     }
-    int name_w = 8 * 12 - 2;
-    int scale = (w - 8) / name_w >= 2 && rows >= 40 ? 2 : 1;
-    name_w = (8 * 6 - 1) * scale;
+    // Eight letters of five dots with one between: 47 dots across.
+    int scale = w >= 2 * 47 + 8 && rows >= 40 ? 2 : 1;
+    int name_w = 47 * scale;
     if (w - 8 >= name_w && rows >= 7 * scale + 10) {
         const char* name = "BRIMWALD";
         int x = (w - name_w) / 2;
@@ -237,8 +236,8 @@ bool banner_shape(int area, int* cols, int* rows) {
 void fill_budget(rsc_art* art) {
     std::vector<ega_image>& marks = art->sprites[31];
     CHECK(marks.size() == 8);
-    marks[5] = make_ega_image(1, 1, 4);
-    int left = rsc_sprite_area_budget(art->sprites) - frames_area(art->sprites) + 1;
+    marks[5] = ega_image{};
+    int left = rsc_sprite_area_budget(art->sprites) - frames_area(art->sprites);
     int cols = 0, rows = 0;
     if (!banner_shape(left, &cols, &rows)) {
         ega_image& flag = marks[4];

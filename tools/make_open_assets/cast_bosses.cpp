@@ -26,9 +26,15 @@ ega_image caterpillar_head() {
     // Eye and jaws at the front.
     fill_ellipse(&img, 22.0, 13.0, 3.5, 4.0, 15);
     fill_disc(&img, 23.5, 13.5, 2.0, 12);
-    fill_ellipse(&img, 25.0, 22.5, 5.0, 3.0, 4);
-    fill_triangle(&img, 25.0, 20.0, 31.5, 19.0, 28.0, 23.0, 14);
-    fill_triangle(&img, 25.0, 25.0, 31.5, 27.0, 28.0, 23.0, 14);
+    fill_ellipse(&img, 24.5, 22.5, 4.0, 2.5, 0);
+    fill_ellipse(&img, 24.0, 23.0, 2.0, 1.0, 4);
+    // Two pincers closing in front of the mouth.
+    draw_line(&img, 25, 18, 29, 18, 14);
+    draw_line(&img, 25, 19, 29, 19, 14);
+    draw_line(&img, 30, 19, 30, 21, 14);
+    draw_line(&img, 25, 26, 29, 26, 14);
+    draw_line(&img, 25, 27, 29, 27, 14);
+    draw_line(&img, 30, 26, 30, 24, 14);
     outline(&img, 0);
     plot(&img, 24, 13, 0);
     plot(&img, 24, 14, 0);
@@ -57,9 +63,13 @@ ega_image caterpillar_ring() {
 ega_image stone_mask(int mouth) {
     ega_image img = blank_frame(4, 32);
     fill_ellipse(&img, 16.0, 13.0, 12.0, 13.0, 5);
-    fill_ellipse(&img, 12.0, 9.0, 6.5, 6.0, 13);
-    fill_ellipse(&img, 21.0, 18.0, 6.0, 7.0, 1);
-    fill_ellipse(&img, 16.0, 14.0, 10.5, 11.0, 5);
+    fill_ellipse(&img, 9.5, 5.5, 3.5, 2.2, 13);
+    // Shade the lower right with a dither of blue.
+    for (int y = 14; y < 27; y++)
+        for (int x = 16; x < 29; x++) {
+            double u = (x + 0.5 - 16.0) / 12.0, v = (y + 0.5 - 13.0) / 13.0;
+            if (u * u + v * v > 0.75 && u * u + v * v <= 1.0 && (x + y) % 2 == 0) plot(&img, x, y, 1);
+        }
     // Horns of the crown.
     fill_triangle(&img, 6.0, 5.0, 10.0, 2.5, 3.0, -0.5, 13);
     fill_triangle(&img, 22.0, 2.5, 26.0, 5.0, 29.0, -0.5, 13);
@@ -74,7 +84,7 @@ ega_image stone_mask(int mouth) {
     // The mouth.
     double open = mouth * 2.3;
     fill_ellipse(&img, 16.0, 19.5 + open / 2.0, 7.0, 1.0 + open, 0);
-    for (int x = 11; x <= 21; x += 2) plot(&img, x, static_cast<int>(19 - 0.5 + 0), 15);
+    for (int x = 11; x <= 21; x += 2) plot(&img, x, 18, 15);
     if (mouth > 0)
         for (int x = 12; x <= 20; x += 2)
             plot(&img, x, static_cast<int>(19.5 + open * 1.5), 15);
@@ -166,16 +176,21 @@ ega_image cannon(int state) {
     if (state == 0) fill_disc(&img, 2.5 + back, 9.5, 2.5, 8);
     // The beast's body and face.
     fill_ellipse(&img, 21.0, 17.0, 10.5, 10.0, 6);
-    fill_ellipse(&img, 18.0, 13.0, 5.0, 4.0, 14);
+    fill_ellipse(&img, 16.0, 10.5, 3.5, 2.0, 14);
     fill_box(&img, 8, 22, 30, 25, 8);
     for (int k = 0; k < 3; k++) fill_disc(&img, 11.0 + 8 * k, 25.0, 2.8, 8);
     fill_triangle(&img, 24.0, 8.0, 28.0, 8.0, 30.0, 1.0, 14);
     outline(&img, 0);
-    fill_box(&img, 17, 16, 19, 18, 12);
-    fill_box(&img, 24, 16, 26, 18, 12);
-    plot(&img, 17, 16, 15);
-    plot(&img, 24, 16, 15);
-    draw_line(&img, 16, 21, 27, 21, 0);
+    // Angry eyes under heavy brows, and a grin of teeth.
+    fill_box(&img, 16, 15, 18, 16, 14);
+    fill_box(&img, 23, 15, 25, 16, 14);
+    plot(&img, 16, 16, 0);
+    plot(&img, 23, 16, 0);
+    draw_line(&img, 15, 13, 19, 14, 0);
+    draw_line(&img, 26, 13, 22, 14, 0);
+    draw_line(&img, 15, 19, 27, 19, 0);
+    for (int x = 16; x <= 26; x += 2) plot(&img, x, 20, 15);
+    draw_line(&img, 15, 21, 27, 21, 0);
     for (int k = 0; k < 3; k++) plot(&img, 11 + 8 * k, 25, 7);
     if (state == 0) plot(&img, 2 + back, 9, 7);
     if (state == 1) {

@@ -165,19 +165,20 @@ ega_image drone(bool dropping) {
     for (int x = 6; x <= 12; x += 3) fill_box(&img, x, 4, x, 10, 3);
     fill_disc(&img, 19.0, 6.5, 2.8, 3);
     fill_triangle(&img, 3.0, 6.0, 3.0, 8.0, -0.5, 8.5, 3);
-    // The bomb hangs below, or falls away.
-    int by = dropping ? 12 : 11;
-    draw_line(&img, 10, 9, 10, by - 2, 0);
-    draw_line(&img, 13, 9, 13, by - 2, 0);
-    fill_disc(&img, 11.5, by + 0.5, dropping ? 2.8 : 3.3, 8);
+    // The bomb hangs below; letting go, the claws open and it is gone (the
+    // falling bomb is an object of its own).
+    if (!dropping) {
+        draw_line(&img, 10, 9, 10, 9, 0);
+        draw_line(&img, 13, 9, 13, 9, 0);
+        fill_disc(&img, 11.5, 11.5, 3.3, 8);
+    } else {
+        draw_line(&img, 10, 9, 8, 12, 0);
+        draw_line(&img, 13, 9, 15, 12, 0);
+    }
     outline(&img, 0);
     plot(&img, 20, 5, 12);
     plot(&img, 21, 6, 15);
-    plot(&img, 10, by - 1, 7);
-    if (dropping) {
-        plot(&img, 8, 11, 15);
-        plot(&img, 15, 12, 15);
-    }
+    if (!dropping) plot(&img, 10, 10, 7);
     return img;
 }
 

@@ -120,6 +120,39 @@ ega_image hero_firing_up() {
     return img;
 }
 
+// Firing left is drawn two columns further left and firing upward ten rows
+// higher, so those frames are larger, with the wand in the extra room and the
+// body where the standing frames have it.
+ega_image hero_firing_left() {
+    ega_image img = resized(mirrored(hero_firing()), 4, 19, 16, 0);
+    for (int x = 11; x < 19; x++) {
+        plot(&img, x, 9, 0);
+        plot(&img, x, 10, 6);
+        plot(&img, x, 11, 0);
+    }
+    plot(&img, 9, 10, 15);
+    plot(&img, 10, 9, 15);
+    plot(&img, 10, 10, 10);
+    plot(&img, 10, 11, 15);
+    plot(&img, 8, 10, 0);
+    return img;
+}
+
+ega_image hero_firing_upward() {
+    ega_image img = resized(hero_firing_up(), 2, 29, 0, 10);
+    for (int y = 7; y < 12; y++) {
+        plot(&img, 9, y, 0);
+        plot(&img, 10, y, 6);
+        plot(&img, 11, y, 0);
+    }
+    plot(&img, 10, 5, 15);
+    plot(&img, 9, 6, 15);
+    plot(&img, 10, 6, 10);
+    plot(&img, 11, 6, 15);
+    plot(&img, 10, 4, 0);
+        return img;
+}
+
 ega_image hero_struck() {
     return frame_from_text(2, 19, {
         "..00........00..",
@@ -221,10 +254,10 @@ ega_image dog(int pose) {
 void draw_hero_sprites(rsc_art* art) {
     ega_image stand = hero_pose(0), walk = hero_pose(1);
     ega_image rise = hero_pose(2), fall = hero_pose(3);
-    ega_image fire = hero_firing(), fire_up = hero_firing_up();
+    ega_image fire = hero_firing(), fire_up = hero_firing_upward();
     art->sprites[1] = {stand,           walk,           rise,           fall,
                        mirrored(stand), mirrored(walk), mirrored(rise), mirrored(fall),
-                       fire,            mirrored(fire), fire_up,        mirrored(fire_up),
+                       fire,            hero_firing_left(), fire_up,    mirrored(fire_up),
                        hero_struck()};
     art->sprites[32] = {scarf(0), scarf(1), mirrored(scarf(0)), mirrored(scarf(1))};
     art->sprites[0] = {dog(0), dog(1), dog(2), mirrored(dog(0)), mirrored(dog(1)),

@@ -176,22 +176,25 @@ ega_image dying_frame(const ega_image& base, int step, int steps) {
             }
         return out;
     }
-    // Later steps: the pixels fly outward from the centre and thin out.
+    // Later steps: the body breaks into 2 by 2 chips that fly outward from
+    // the centre and thin out.
     double cx = w / 2.0, cy = h / 2.0;
     double t = static_cast<double>(step) / steps;  // 0 < t < 1
     double spread = 1.0 + 1.6 * t;
-    for (int y = 0; y < h; y++)
-        for (int x = 0; x < w; x++) {
-            uint8_t p = pixel_at(base, x, y);
+    for (int by = 0; by < h; by += 2)
+        for (int bx = 0; bx < w; bx += 2) {
+            uint8_t p = CLEAR;
+            for (int k = 0; k < 4 && (p == CLEAR || p == 0); k++) p = pixel_at(base, bx + k % 2, by + k / 2);
             if (p == CLEAR || p == 0) continue;
-            uint32_t r = scatter(static_cast<uint32_t>(y * 97 + x * 13 + 7));
-            if ((r % 100) < static_cast<uint32_t>(35 + 55 * t)) continue;
-            int nx = static_cast<int>(std::lround(cx + (x - cx) * spread));
-            int ny = static_cast<int>(std::lround(cy + (y - cy) * spread));
+            uint32_t r = scatter(static_cast<uint32_t>(by * 97 + bx * 13 + 7));
+            if ((r % 100) < static_cast<uint32_t>(30 + 60 * t)) continue;
+            int nx = static_cast<int>(std::lround(cx + (bx + 1 - cx) * spread)) - 1;
+            int ny = static_cast<int>(std::lround(cy + (by + 1 - cy) * spread)) - 1;
             uint8_t c = p;
             if (r % 7 == 0) c = 14;
             if (r % 11 == 0) c = 15;
-            plot(&out, nx, ny, c);
+            fill_box(&out, nx, ny, nx + 1, ny + 1, c);
+            if (t < 0.5) plot(&out, nx + 1, ny + 1, 0);
         }
     // A ring of sparks that widens with the steps.
     double radius = (0.25 + 0.7 * t) * (w < h ? w : h) / 2.0 + 1.0;

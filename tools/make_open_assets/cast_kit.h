@@ -8,7 +8,7 @@
 
 #include "rsc_build.h"
 
-constexpr uint8_t CLEAR = 255;  // TRANSPARENT_INDEX as a pixel
+constexpr uint8_t CLEAR = static_cast<uint8_t>(TRANSPARENT_INDEX);
 
 // One character per pixel: '.' clear, '0'-'9' and 'a'-'f' the EGA colour.
 // Every line must be 8 * cols wide and there must be `rows` lines.

@@ -225,12 +225,11 @@ ega_image energy_cell() {
 ega_image map_flag(uint8_t cloth, uint8_t shade) {
     ega_image img = blank_frame(2, 12);
     fill_box(&img, 3, 0, 3, 11, 7);
-    for (int y = 1; y <= 6; y++)
-        for (int x = 4; x <= 12; x++) {
-            int wave = (x / 3) % 2;
-            if (y + wave > 6 && x > 8) continue;
-            plot(&img, x, y + (x > 9 ? 0 : 0), (x + y) % 5 == 0 ? shade : cloth);
-        }
+    // The cloth waves: each column of it sits a little higher or lower.
+    for (int x = 4; x <= 12; x++) {
+        int wave = static_cast<int>(std::lround(std::sin((x - 4) * 0.8)));
+        for (int y = 1; y <= 5; y++) plot(&img, x, y + wave, y == 5 || x == 12 ? shade : cloth);
+    }
     fill_box(&img, 1, 11, 5, 11, 8);
     outline(&img, 0);
     plot(&img, 3, 0, 14);
@@ -260,16 +259,16 @@ ega_image torch(int lean) {
 }  // namespace
 
 void draw_prop_sprites(rsc_art* art) {
+    // Item types 1 to 11; the gems grow with their worth.
     art->sprites[16] = {
-        shield_icon(), wand_icon(),         boot_icon(),          heart_icon(),
-        bomb_icon(),   key_icon(),          paw_icon(),           gem_icon(4, 10, 10, 2),
-        gem_icon(5, 11, 9, 1), gem_icon(6, 12, 12, 4), gem_icon(7, 15, 11, 7),
+        shield_icon(),          wand_icon(),           boot_icon(), heart_icon(),
+        bomb_icon(),            key_icon(),            paw_icon(),  gem_icon(4, 10, 10, 2),
+        gem_icon(5, 11, 9, 1),  gem_icon(6, 12, 12, 4), gem_icon(7, 15, 11, 7),
     };
     art->sprites[17] = {door(0), door(1), door(2), door(3)};
     art->sprites[4] = {cloud(0), cloud(1)};
     art->sprites[5] = {energy_cell()};
     // Frame 6 is a stand-in here: the budget decides its size at the end.
     art->sprites[31] = {map_flag(12, 4), map_flag(10, 2), map_flag(9, 1), map_flag(13, 5),
-                        map_flag(14, 6), blank_frame(1, 1), torch(1), mirrored(torch(1))};
-    art->sprites[31][7] = torch(-1);
+                        map_flag(14, 6), blank_frame(1, 1), torch(1), torch(-1)};
 }

@@ -12,24 +12,51 @@ ega_image dark() {
     return t;
 }
 
+// Lumpy rock: stones around scattered centres (wrapping at the tile's edges so
+// neighbours join), black cracks between them, lit on their upper left.
+struct stone_hit {
+    int index, gap, dx, dy;
+};
+
+stone_hit nearest_stone(int x, int y, int seed) {
+    stone_hit hit = {0, 0, 0, 0};
+    int best = 1 << 30, next = 1 << 30;
+    for (int k = 0; k < 6; k++) {
+        int cx = static_cast<int>(hash(k, 0, seed) % 16), cy = static_cast<int>(hash(k, 1, seed) % 16);
+        for (int wy = -16; wy <= 16; wy += 16)
+            for (int wx = -16; wx <= 16; wx += 16) {
+                int dx = x - cx - wx, dy = y - cy - wy;
+                int d = dx * dx + dy * dy;
+                if (d < best) {
+                    next = best;
+                    best = d;
+                    hit = {k, 0, dx, dy};
+                } else if (d < next) {
+                    next = d;
+                }
+            }
+    }
+    hit.gap = next - best;
+    return hit;
+}
+
 void rock(ega_image* img, int y0, int seed) {
-    fill(img, 0, y0, 15, 15, DARK_GREY);
     for (int y = y0; y < 16; y++)
         for (int x = 0; x < 16; x++) {
-            uint32_t h = hash(x / 4 + ((y / 4) & 1) * 2, y / 4, seed);
-            int ix = x % 4, iy = y % 4;
-            // Lumpy stones: lit on their upper left, cracked between.
-            if (ix == 3 && h % 3 == 0) put(img, x, y, BLACK);
-            else if (iy == 3 && h % 2 == 0) put(img, x, y, BLACK);
-            else if (ix == 0 && iy == 0) put(img, x, y, GREY);
-            else if (h % 5 == 1 && ix + iy < 3) put(img, x, y, GREY);
+            stone_hit h = nearest_stone(x, y, seed);
+            uint8_t c = DARK_GREY;
+            if (h.gap < 5) c = BLACK;
+            else if (h.dx + h.dy < -3 && h.gap < 20) c = GREY;
+            else if (h.dx + h.dy < -6) c = GREY;
+            else if (h.dx + h.dy > 4 && h.gap < 14) c = BLACK;
+            put(img, x, y, c);
         }
 }
 
 void floor_top(ega_image* img, int seed) {
     *img = dark();
     rock(img, 3, seed);
-    static const int bump[16] = {3, 2, 2, 3, 3, 2, 1, 1, 2, 3, 3, 2, 2, 3, 3, 3};
+    static const int bump[16] = {1, 0, 0, 1, 1, 0, 0, 0, 1, 2, 1, 0, 0, 1, 1, 1};
     for (int x = 0; x < 16; x++) {
         int top = bump[x];
         for (int y = 0; y < top; y++) put(img, x, y, BLACK);
@@ -488,18 +515,19 @@ ega_image gate() {
 
 ega_image bridge() {
     ega_image t = dark();
-    for (int x = 0; x < 16; x++) {
-        put(&t, x, 0, BROWN);
-        put(&t, x, 1, YELLOW);
-    }
-    fill(&t, 0, 2, 15, 6, BLACK);
+    fill(&t, 0, 0, 15, 3, BLACK);
     for (int x = 0; x < 16; x++)
         if (x % 4 != 3) {
-            put(&t, x, 3, YELLOW);
-            put(&t, x, 4, BROWN);
-            put(&t, x, 5, RED);
+            put(&t, x, 0, YELLOW);
+            put(&t, x, 1, BROWN);
+            put(&t, x, 2, RED);
         }
-    for (int x = 1; x < 16; x += 4) line(&t, x, 6, x, 8, BROWN);
+    for (int x = 0; x < 16; x++) {
+        int sag = 5 + x * (15 - x) / 40;
+        put(&t, x, sag, BROWN);
+        put(&t, x, sag + 1, RED);
+        if (x % 4 == 1) line(&t, x, 4, x, sag - 1, BROWN);
+    }
     return t;
 }
 

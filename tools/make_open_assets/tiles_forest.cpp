@@ -25,11 +25,11 @@ void moss_top(ega_image* img, int seed) {
     *img = night();
     soil(img, 5, seed);
     for (int x = 0; x < 16; x++) {
-        int top = 1 + static_cast<int>(hash(x / 2, 0, seed) % 3);
+        int top = 1 + static_cast<int>(hash(x / 2, 0, seed) % 2);
         for (int y = top; y <= 5; y++) put(img, x, y, y == top ? LIGHT_GREEN : GREEN);
         if (x % 5 == 2) put(img, x, 6, GREEN);
         if (x % 7 == 4) put(img, x, 7, GREEN);
-        put(img, x, top - 1, BLACK);
+        if (hash(x, 3, seed) % 3 == 0) put(img, x, top - 1, GREEN);
     }
 }
 
@@ -71,7 +71,7 @@ ega_image branch() {
 
 ega_image swamp(bool surface, int f, int n) {
     ega_image t = night();
-    if (surface) water(&t, 6, f, n, GREEN, CYAN, LIGHT_GREEN);
+    if (surface) water(&t, 3, f, n, GREEN, CYAN, LIGHT_GREEN);
     else {
         fill(&t, 0, 0, 15, 15, GREEN);
         for (int y = 0; y < 16; y++)
@@ -238,12 +238,13 @@ ega_image fireflies(int f) {
 
 ega_image lilypad(int f) {
     ega_image t = swamp(true, f, 2);
-    ellipse(&t, 8, 6, 7, 2, GREEN);
-    ellipse(&t, 7, 5, 6, 1, LIGHT_GREEN);
-    fill(&t, 8, 4, 9, 6, GREEN);
-    put(&t, 4, 4 + f, LIGHT_MAGENTA);
-    put(&t, 5, 4 + f, WHITE);
-    fill(&t, 1, 8, 14, 8, BLACK);
+    ellipse(&t, 8, 2, 7, 2, BLACK);
+    ellipse(&t, 8, 1, 7, 1, GREEN);
+    fill(&t, 2, 0, 13, 0, LIGHT_GREEN);
+    fill(&t, 8, 0, 8, 2, BLACK);
+    put(&t, 4, 0, LIGHT_MAGENTA);
+    put(&t, 5, 0, WHITE);
+    put(&t, 4 + f, 1, LIGHT_MAGENTA);
     return t;
 }
 
@@ -267,17 +268,18 @@ ega_image stump() {
 
 ega_image rope_bridge() {
     ega_image t = night();
-    for (int x = 0; x < 16; x++) {
-        int sag = x * (15 - x) / 40;
-        put(&t, x, sag, YELLOW);
-        if (x % 8 == 2) line(&t, x, sag, x, 3, BROWN);
-    }
-    fill(&t, 0, 3, 15, 6, BLACK);
+    fill(&t, 0, 0, 15, 3, BLACK);
     for (int x = 0; x < 16; x++)
         if (x % 4 != 3) {
-            put(&t, x, 4, YELLOW);
-            put(&t, x, 5, BROWN);
+            put(&t, x, 0, YELLOW);
+            put(&t, x, 1, BROWN);
+            put(&t, x, 2, RED);
         }
+    for (int x = 0; x < 16; x++) {
+        int sag = 5 + x * (15 - x) / 40;
+        put(&t, x, sag, YELLOW);
+        if (x % 4 == 1) line(&t, x, 4, x, sag - 1, BROWN);
+    }
     return t;
 }
 
@@ -360,7 +362,8 @@ ega_image moss_end(bool left) {
 ega_image wisp(int f) {
     ega_image t = night();
     static const int ys[4] = {7, 6, 7, 8};
-    int y = ys[f], x = 7 + (f == 1) - (f == 3);
+    static const int xs[4] = {6, 7, 8, 7};
+    int y = ys[f], x = xs[f];
     disc(&t, x, y, 3, CYAN);
     disc(&t, x, y, 2, LIGHT_CYAN);
     put(&t, x, y, WHITE);
@@ -474,6 +477,7 @@ ega_image bog(int f) {
     int bx = f ? 10 : 4;
     disc(&t, bx, 6, 2, BROWN);
     put(&t, bx - 1, 5, YELLOW);
+    put(&t, bx, 4, BLACK);
     if (f) {
         put(&t, 3, 3, BROWN);
         put(&t, 5, 2, BROWN);

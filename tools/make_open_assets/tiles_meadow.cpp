@@ -18,16 +18,16 @@ void earth(ega_image* img, int y0, int seed) {
 
 // Grass over earth: tips in the sky rows, a bright band, a dark fringe below.
 void grass_top(ega_image* img, int seed) {
-    fill(img, 0, 0, 15, 3, SKY);
-    earth(img, 6, seed);
+    fill(img, 0, 0, 15, 2, SKY);
+    earth(img, 5, seed);
     for (int x = 0; x < 16; x++) {
-        int tip = 1 + static_cast<int>(hash(x, 0, seed) % 3);
-        if (x % 3 == 1) tip = 0 + static_cast<int>(hash(x, 1, seed) % 2);
-        for (int y = tip; y <= 5; y++) put(img, x, y, y <= 3 ? LIGHT_GREEN : GREEN);
-        if (tip <= 2) put(img, x, tip, tip == 0 ? GREEN : LIGHT_GREEN);
-        put(img, x, 4, ((x + seed) & 1) ? GREEN : LIGHT_GREEN);
-        int drip = 6 + static_cast<int>(hash(x, 2, seed) % 3);
-        for (int y = 6; y < drip; y++) put(img, x, y, GREEN);
+        int tip = static_cast<int>(hash(x, 0, seed) % 3);
+        if (x % 3 == 1) tip = 0;
+        for (int y = tip; y <= 4; y++) put(img, x, y, y <= 2 ? LIGHT_GREEN : GREEN);
+        if (x % 3 == 1) put(img, x, 0, GREEN);
+        put(img, x, 3, ((x + seed) & 1) ? GREEN : LIGHT_GREEN);
+        int drip = 5 + static_cast<int>(hash(x, 2, seed) % 3);
+        for (int y = 5; y < drip; y++) put(img, x, y, GREEN);
         put(img, x, drip, BLACK);
     }
 }
@@ -235,7 +235,7 @@ ega_image stone() {
     ega_image t = tile_of(GREY);
     bevel_block(&t, 0, 0, 15, 15, GREY, WHITE, DARK_GREY);
     specks(&t, 2, 2, 13, 13, DARK_GREY, 9, 21);
-    line(&t, 4, 5, 7, 8, DARK_GREY);
+    specks(&t, 2, 2, 13, 13, WHITE, 23, 22);
     return t;
 }
 
@@ -405,21 +405,19 @@ ega_image butterfly(int f) {
 
 ega_image bridge() {
     ega_image t = sky();
-    // Rope rail sagging between posts, slats below it.
-    for (int x = 0; x < 16; x++) {
-        int sag = (x * (15 - x)) / 40;
-        put(&t, x, 1 + sag, YELLOW);
-        put(&t, x, 2 + sag, BROWN);
-        if (x % 8 == 3) line(&t, x, 3 + sag, x, 5, BROWN);
-    }
-    fill(&t, 0, 5, 15, 9, BLACK);
+    fill(&t, 0, 0, 15, 3, BLACK);
     for (int x = 0; x < 16; x++)
         if (x % 4 != 3) {
-            put(&t, x, 6, YELLOW);
-            put(&t, x, 7, BROWN);
-            put(&t, x, 8, RED);
+            put(&t, x, 0, YELLOW);
+            put(&t, x, 1, BROWN);
+            put(&t, x, 2, RED);
         }
-    fill(&t, 0, 10, 15, 10, BROWN);
+    for (int x = 0; x < 16; x++) {
+        int sag = 5 + (x * (15 - x)) / 40;
+        put(&t, x, sag, YELLOW);
+        put(&t, x, sag + 1, BROWN);
+        if (x % 4 == 1) line(&t, x, 4, x, sag - 1, BROWN);
+    }
     return t;
 }
 
@@ -463,13 +461,11 @@ ega_image pennant(int f) {
     put(&t, 2, 2, GREY);
     put(&t, 3, 2, WHITE);
     fill(&t, 2, 0, 3, 0, YELLOW);
+    static const int wave[8] = {0, 1, 1, 1, 0, -1, -1, -1};
     for (int x = 4; x < 15; x++) {
         int len = 9 - (x - 4) * 8 / 11;
-        int wave = (f == 0 || f == 2) ? 0 : ((x + f) / 3) % 2;
-        if (f == 2) wave = ((x + 1) / 4) % 2;
-        int y0 = 2 + wave + (x - 4) / 4;
-        for (int y = y0; y < y0 + len - (x - 4) / 3 && y < 12; y++)
-            put(&t, x, y, (y == y0) ? WHITE : (x % 4 == 0 ? RED : LIGHT_RED));
+        int y0 = 2 + (x - 4) * 4 / 11 + (x > 5 ? wave[(x + 2 * f) & 7] : 0);
+        for (int y = y0; y < y0 + len; y++) put(&t, x, y, (y == y0) ? WHITE : (y == y0 + len - 1 ? RED : LIGHT_RED));
     }
     return t;
 }

@@ -207,7 +207,7 @@ ega_image cloud(int part, bool ledge) {
         // A heavy cloud bank flat enough to stand on.
         t = sky();
         for (int x = 0; x < 16; x++) {
-            int top = 1 + static_cast<int>(hash(x / 3, 0, 170) % 2);
+            int top = static_cast<int>(hash(x / 3, 0, 170) % 2);
             for (int y = top; y < 9; y++) put(&t, x, y, y == top ? WHITE : (y < 4 ? GREY : DARK_GREY));
             int bottom = 9 + static_cast<int>(hash(x / 2, 1, 170) % 3);
             for (int y = 9; y < bottom; y++) put(&t, x, y, (x + y) % 2 ? DARK_GREY : BLUE);
