@@ -339,20 +339,24 @@ TEST_F(open_assets, every_placed_object_lies_in_its_map_and_not_in_a_wall) {
     }
 }
 
-TEST_F(open_assets, doors_stand_on_ground_and_items_are_within_a_jump) {
+// Doors, flames and pistons stand on the ground (a piston on its base row);
+// items float within a jump of the ground below them.
+TEST_F(open_assets, fixtures_stand_on_ground_and_items_are_within_a_jump) {
     for (const level_object& o : LEVEL_OBJECTS) {
-        if (o.kind != KIND_DOOR && o.kind != KIND_ITEM) continue;
+        if (o.kind != KIND_DOOR && o.kind != KIND_ITEM && o.kind != KIND_FLAME &&
+            o.kind != KIND_PISTON)
+            continue;
         level_view v = level(o.level);
         const sprite_frame& f = frame(o.sprite, o.frame);
         SCOPED_TRACE("level " + std::to_string(o.level) + " object at (" + std::to_string(o.x) +
                      ", " + std::to_string(o.y) + ")");
-        int bottom = o.y + f.rows;  // first row below the object
+        int bottom = o.kind == KIND_PISTON ? o.base_y : o.y + f.rows;  // first row below
         int ground = -1;
         for (int r = (bottom + 15) / 16; r < MAP_ROWS && ground < 0; r++)
             for (int c = o.x / 2; c <= (o.x + f.cols - 1) / 2; c++)
                 if (stands_on(attribute(v, c, r))) ground = 16 * r;
         ASSERT_GE(ground, 0) << "nothing to stand on below it";
-        if (o.kind == KIND_DOOR) {
+        if (o.kind != KIND_ITEM) {
             EXPECT_EQ(ground, bottom);
         } else {  // touched from the top of a jump from the ground below
             EXPECT_GE(bottom, ground - BODY_ROWS - JUMP_RISE);
