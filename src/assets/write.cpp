@@ -18,6 +18,17 @@ constexpr const char* SUBFOLDERS[4] = {"sprites", "tiles", "pics", "levels"};
 
 bool out_of_memory(rsc_reader* r) { return rsc_report(r, "not enough memory for the manifest"); }
 
+// A zero-filled RGBA image, or null after saying why there is none.
+uint8_t* new_rgba_image(rsc_reader* r, int width, int height) {
+    if (width <= 0 || height <= 0) {
+        rsc_report(r, "an image of %d x %d pixels is empty", width, height);
+        return nullptr;
+    }
+    uint8_t* rgba = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(width) * height, 4));
+    if (!rgba) rsc_report(r, "not enough memory for a %d x %d image", width, height);
+    return rgba;
+}
+
 bool add_number(cJSON* object, const char* key, int value) {
     return cJSON_AddNumberToObject(object, key, value) != nullptr;
 }
@@ -88,15 +99,8 @@ cJSON* write_tile_grid(rsc_reader* r, const char* folder, int index) {
     if (count < 0) return nullptr;
     int width = MAX_TILE_FRAMES * TILE_SIZE;
     int height = TILE_SIZE * count;
-    if (count == 0) {
-        rsc_report(r, "an image of %d x %d pixels is empty", width, height);
-        return nullptr;
-    }
-    uint8_t* rgba = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(width) * height, 4));
-    if (!rgba) {
-        rsc_report(r, "not enough memory for a %d x %d image", width, height);
-        return nullptr;
-    }
+    uint8_t* rgba = new_rgba_image(r, width, height);
+    if (!rgba) return nullptr;
     char name[32];
     std::snprintf(name, sizeof name, "tiles/set%d.png", index + 1);
     cJSON* set = cJSON_CreateObject();
@@ -146,8 +150,8 @@ bool write_pictures(rsc_reader* r, const char* folder, cJSON* manifest) {
         if (!rsc_plain_image(r, PICTURE_KEYS[p], RSC_PICTURES + RSC_PICTURE_BYTES * p,
                              PICTURE_W / 8, PICTURE_H, &view))
             return false;
-        uint8_t* rgba = static_cast<uint8_t*>(std::calloc(PICTURE_W * PICTURE_H, 4));
-        if (!rgba) return rsc_report(r, "not enough memory for a %d x %d image", PICTURE_W, PICTURE_H);
+        uint8_t* rgba = new_rgba_image(r, PICTURE_W, PICTURE_H);
+        if (!rgba) return false;
         planar_to_rgba(&view, rgba, PICTURE_W * 4, 0);
         char name[32];
         std::snprintf(name, sizeof name, "pics/%s.png", PICTURE_KEYS[p]);
@@ -270,15 +274,8 @@ cJSON* write_strip(rsc_reader* r, const char* folder, const char* name, const pl
         width += 8 * frames[f].cols;
         if (frames[f].rows > height) height = frames[f].rows;
     }
-    if (width <= 0 || height <= 0) {
-        rsc_report(r, "an image of %d x %d pixels is empty", width, height);
-        return nullptr;
-    }
-    uint8_t* rgba = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(width) * height, 4));
-    if (!rgba) {
-        rsc_report(r, "not enough memory for a %d x %d image", width, height);
-        return nullptr;
-    }
+    uint8_t* rgba = new_rgba_image(r, width, height);
+    if (!rgba) return nullptr;
     cJSON* strip = cJSON_CreateObject();
     cJSON* list = strip && cJSON_AddStringToObject(strip, "file", name)
                       ? cJSON_AddArrayToObject(strip, "frames")
