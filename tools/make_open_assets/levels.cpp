@@ -1,6 +1,7 @@
 // The twenty levels of the open assets, drawn as rows of characters: each
 // character stands for a tile of the level's set (see the legends below).
 #include <cstring>
+#include <iterator>
 
 #include "game/check.h"
 #include "open_art.h"
@@ -96,16 +97,16 @@ constexpr legend_entry TOWER_LEGEND[] = {
     {'c', TOWER_CHAIN},
 };
 
-#define STYLE(legend) legend, static_cast<int>(sizeof legend / sizeof legend[0])
+constexpr int count(const auto& legend) { return static_cast<int>(std::size(legend)); }
+
 const tile_set_style STYLES[6] = {
-    {STYLE(MEADOW_LEGEND), MEADOW_GRASS_LEFT, MEADOW_GRASS_RIGHT, MEADOW_EARTH_ROOTS},
-    {STYLE(CAVE_LEGEND), CAVE_FLOOR_LEFT, CAVE_FLOOR_RIGHT, -1},
-    {STYLE(CASTLE_LEGEND), -1, -1, -1},
+    {MEADOW_LEGEND, count(MEADOW_LEGEND), MEADOW_GRASS_LEFT, MEADOW_GRASS_RIGHT, MEADOW_EARTH_ROOTS},
+    {CAVE_LEGEND, count(CAVE_LEGEND), CAVE_FLOOR_LEFT, CAVE_FLOOR_RIGHT, -1},
+    {CASTLE_LEGEND, count(CASTLE_LEGEND), -1, -1, -1},
     {nullptr, 0, -1, -1, -1},  // the lobby: floor and letters only
-    {STYLE(FOREST_LEGEND), FOREST_MOSS_LEFT, FOREST_MOSS_RIGHT, -1},
-    {STYLE(TOWER_LEGEND), TOWER_FLOOR_LEFT, TOWER_FLOOR_RIGHT, -1},
+    {FOREST_LEGEND, count(FOREST_LEGEND), FOREST_MOSS_LEFT, FOREST_MOSS_RIGHT, -1},
+    {TOWER_LEGEND, count(TOWER_LEGEND), TOWER_FLOOR_LEFT, TOWER_FLOOR_RIGHT, -1},
 };
-#undef STYLE
 
 // Each level: its rows of characters, top row first, one character per tile column.
 const char* const LEVEL_ROWS[LEVEL_COUNT][MAP_ROWS] = {
