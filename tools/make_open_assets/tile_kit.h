@@ -38,6 +38,9 @@ void water(ega_image* img, int y0, int t, int n, uint8_t deep, uint8_t light, ui
 void waterfall(ega_image* img, int y0, int y1, int t);
 // A wooden ladder on a plain background.
 ega_image ladder_on(uint8_t bg);
+// Planks along the tile's top edge, where the player stands, hung from a
+// sagging rope of `rope` with an optional shadow (255 for none) under it.
+void plank_bridge(ega_image* img, uint8_t rope, uint8_t rope_shadow);
 
 // The sets, drawn in tiles.h order.
 std::vector<rsc_tile> meadow_tiles();

@@ -115,6 +115,22 @@ ega_image ladder_on(uint8_t bg) {
     return t;
 }
 
+void plank_bridge(ega_image* img, uint8_t rope, uint8_t rope_shadow) {
+    fill(img, 0, 0, 15, 3, BLACK);
+    for (int x = 0; x < 16; x++)
+        if (x % 4 != 3) {
+            put(img, x, 0, YELLOW);
+            put(img, x, 1, BROWN);
+            put(img, x, 2, RED);
+        }
+    for (int x = 0; x < 16; x++) {
+        int sag = 5 + x * (15 - x) / 40;
+        put(img, x, sag, rope);
+        put(img, x, sag + 1, rope_shadow);
+        if (x % 4 == 1) line(img, x, 4, x, sag - 1, BROWN);
+    }
+}
+
 }  // namespace world_paint
 
 void draw_tile_sets(rsc_art* art) {

@@ -268,18 +268,7 @@ ega_image stump() {
 
 ega_image rope_bridge() {
     ega_image t = night();
-    fill(&t, 0, 0, 15, 3, BLACK);
-    for (int x = 0; x < 16; x++)
-        if (x % 4 != 3) {
-            put(&t, x, 0, YELLOW);
-            put(&t, x, 1, BROWN);
-            put(&t, x, 2, RED);
-        }
-    for (int x = 0; x < 16; x++) {
-        int sag = 5 + x * (15 - x) / 40;
-        put(&t, x, sag, YELLOW);
-        if (x % 4 == 1) line(&t, x, 4, x, sag - 1, BROWN);
-    }
+    plank_bridge(&t, YELLOW, 255);
     return t;
 }
 

@@ -405,19 +405,7 @@ ega_image butterfly(int f) {
 
 ega_image bridge() {
     ega_image t = sky();
-    fill(&t, 0, 0, 15, 3, BLACK);
-    for (int x = 0; x < 16; x++)
-        if (x % 4 != 3) {
-            put(&t, x, 0, YELLOW);
-            put(&t, x, 1, BROWN);
-            put(&t, x, 2, RED);
-        }
-    for (int x = 0; x < 16; x++) {
-        int sag = 5 + (x * (15 - x)) / 40;
-        put(&t, x, sag, YELLOW);
-        put(&t, x, sag + 1, BROWN);
-        if (x % 4 == 1) line(&t, x, 4, x, sag - 1, BROWN);
-    }
+    plank_bridge(&t, YELLOW, BROWN);
     return t;
 }
 
