@@ -268,7 +268,7 @@ void draw_prop_sprites(rsc_art* art) {
     art->sprites[17] = {door(0), door(1), door(2), door(3)};
     art->sprites[4] = {cloud(0), cloud(1)};
     art->sprites[5] = {energy_cell()};
-    // Frame 6 is a stand-in here: the budget decides its size at the end.
+    // Frame 6 is unused by the game; it is drawn last, at the size the budget leaves.
     art->sprites[31] = {map_flag(12, 4), map_flag(10, 2), map_flag(9, 1), map_flag(13, 5),
                         map_flag(14, 6), blank_frame(1, 1), torch(1), torch(-1)};
 }
