@@ -33,7 +33,7 @@ trap finish EXIT
 # Xvfb picks a free display and writes its number to the descriptor.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
-for _ in $(seq 100); do
+for _ in $(seq 400); do
   [ -s "$work/display" ] && break
   sleep 0.05
 done
@@ -52,7 +52,7 @@ ASAN_OPTIONS="${ASAN_OPTIONS:-}${ASAN_OPTIONS:+:}detect_leaks=0" \
 viewer_pid=$!
 
 wid=""
-for _ in $(seq 100); do
+for _ in $(seq 400); do
   wid=$(xdotool search --name "^Brimwald: levels$" 2>/dev/null | head -n 1)
   [ -n "$wid" ] && break
   if ! kill -0 "$viewer_pid" 2>/dev/null; then
@@ -85,7 +85,7 @@ status=$?
 
 # Escape ends the viewer with status 0.
 xdotool key Escape
-for _ in $(seq 100); do
+for _ in $(seq 400); do
   kill -0 "$viewer_pid" 2>/dev/null || break
   sleep 0.05
 done
