@@ -120,37 +120,41 @@ ega_image hero_firing_up() {
     return img;
 }
 
+// A longer wand: a shaft outlined in black from (x, y) for `length` pixels
+// towards the tip, then the glowing tip. Along x when `across`, else along y
+// (both run towards smaller coordinates).
+void extend_wand(ega_image* img, int x, int y, int length, bool across) {
+    auto at = [&](int along, int side, uint8_t c) {
+        if (across)
+            plot(img, x - along, y + side, c);
+        else
+            plot(img, x + side, y - along, c);
+    };
+    for (int i = 0; i < length; i++) {
+        at(i, -1, 0);
+        at(i, 0, 6);
+        at(i, 1, 0);
+    }
+    at(length, 0, 10);
+    at(length, -1, 15);
+    at(length, 1, 15);
+    at(length + 1, 0, 15);
+    at(length + 2, 0, 0);
+}
+
 // Firing left is drawn two columns further left and firing upward ten rows
 // higher, so those frames are larger, with the wand in the extra room and the
 // body where the standing frames have it.
 ega_image hero_firing_left() {
     ega_image img = resized(mirrored(hero_firing()), 4, 19, 16, 0);
-    for (int x = 11; x < 19; x++) {
-        plot(&img, x, 9, 0);
-        plot(&img, x, 10, 6);
-        plot(&img, x, 11, 0);
-    }
-    plot(&img, 9, 10, 15);
-    plot(&img, 10, 9, 15);
-    plot(&img, 10, 10, 10);
-    plot(&img, 10, 11, 15);
-    plot(&img, 8, 10, 0);
+    extend_wand(&img, 18, 10, 8, true);
     return img;
 }
 
 ega_image hero_firing_upward() {
     ega_image img = resized(hero_firing_up(), 2, 29, 0, 10);
-    for (int y = 7; y < 12; y++) {
-        plot(&img, 9, y, 0);
-        plot(&img, 10, y, 6);
-        plot(&img, 11, y, 0);
-    }
-    plot(&img, 10, 5, 15);
-    plot(&img, 9, 6, 15);
-    plot(&img, 10, 6, 10);
-    plot(&img, 11, 6, 15);
-    plot(&img, 10, 4, 0);
-        return img;
+    extend_wand(&img, 10, 11, 5, false);
+    return img;
 }
 
 ega_image hero_struck() {
