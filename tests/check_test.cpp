@@ -1,7 +1,7 @@
 // The always-on check reports the condition and ends the program.
 #include <gtest/gtest.h>
 
-#include "game/check.h"
+#include "base/check.h"
 
 TEST(Check, FailureNamesConditionAndFileAndEnds) {
     int page = 2;

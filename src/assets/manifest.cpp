@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "assets/assets.h"
-#include "game/check.h"
+#include "base/check.h"
 
 const uint8_t LEVEL_TILE_SETS[LEVEL_COUNT] = {3, 0, 0, 0, 1, 1, 1, 1, 2, 2,
                                               2, 2, 4, 4, 4, 4, 5, 5, 5, 5};

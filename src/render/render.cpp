@@ -7,7 +7,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "game/check.h"
+#include "base/check.h"
 
 namespace {
 

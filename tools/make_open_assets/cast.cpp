@@ -66,7 +66,7 @@
 #include "open_art.h"
 
 #include "cast_kit.h"
-#include "game/check.h"
+#include "base/check.h"
 
 namespace {
 

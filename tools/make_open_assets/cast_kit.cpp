@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "game/check.h"
+#include "base/check.h"
 
 namespace {
 

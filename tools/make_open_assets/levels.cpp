@@ -3,7 +3,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "game/check.h"
+#include "base/check.h"
 #include "open_art.h"
 #include "tiles.h"
 #include "world_art.h"

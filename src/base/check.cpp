@@ -1,5 +1,5 @@
 // Checks for programming errors.
-#include "game/check.h"
+#include "base/check.h"
 
 #include <cstdio>
 #include <cstdlib>
