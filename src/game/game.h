@@ -1,12 +1,18 @@
-// The game state: one flat record that holds the whole running game, and the
-// options a host starts it with.
+// The game state: one flat record that holds the whole running game, the
+// options a host starts it with, the main loop and the lookahead.
 #pragma once
 
 #include <cstdint>
 #include <type_traits>
 
 #include "assets/assets.h"
+#include "game/clock.h"
+#include "game/items.h"
+#include "game/level.h"
 #include "game/object.h"
+#include "game/player.h"
+#include "game/scores.h"
+#include "game/tunes.h"
 #include "host/keyboard.h"
 #include "render/render.h"
 #include "render/scene.h"
@@ -23,89 +29,17 @@ struct game_options {
     uint8_t smooth_stepping;
     int32_t fps;  // 0: the default 30
     void* user_data;
+    // Called at the start of every tick wait; true ends the level being played.
     bool (*tick_hook)(game_state* g, int mode, void* user_data);
+    // Called at the start of every key wait.
     void (*key_hook)(game_state* g, void* user_data);
 };
 
-constexpr int HIGH_SCORES = 8;
-constexpr int NAME_LENGTH = 6;
-constexpr int ITEM_FLAGS = 86;   // numbered 1 to 85
-constexpr int MAX_BOXES = 40;    // numbered 1 to 40
-constexpr int MAX_SHOTS = 5;
-constexpr int MAX_BACKGROUND_SPRITES = 5;
-constexpr int CARRIED_ITEMS = 6;
-constexpr int TRAIL_LENGTH = 8;
-constexpr int SOUND_QUEUE_SLOTS = 4;
+constexpr int ITEM_FLAGS = 86;  // numbered 1 to 85
 constexpr int NOTICE_SIZE = 24;
 
-struct high_score {
-    char name[NAME_LENGTH + 1];
-    int32_t score;
-};
-
-struct box {
-    int16_t left, top, right, bottom;  // inclusive
-    uint8_t box_class;
-};
-
-struct shot {
-    int16_t x;
-    int16_t y;
-    uint8_t image;  // 0 right, 2 left, 4 up
-    int8_t dy;
-    int8_t dx;
-    uint32_t scene_id;
-};
-
-struct background_sprite {
-    int16_t drawn_x;
-    int16_t y;
-    int16_t base_x;
-    uint8_t sprite;
-};
-
-struct trail_point {
-    int32_t x;  // pixels
-    int32_t y;
-    uint8_t pose;
-};
-
-struct short_trail_point {
-    int16_t x;  // columns
-    int16_t y;
-    uint8_t pose;
-};
-
-struct frame_pacer {
-    uint32_t fps;
-    uint32_t refresh;
-    int32_t second_start;
-    uint32_t frames_done;
-    int32_t last_call;
-    uint32_t unstable;
-};
-
-// The player's sub-step movement in IMPROVED mode.
-struct smooth_stepping_block {
-    uint8_t smooth_stepping;
-    uint8_t stepping_active;
-    int8_t sub_x;
-    int8_t last_dir;
-    int32_t step_clock;
-    uint8_t sub_step;
-    uint8_t v_phase;
-    int8_t v_moved;
-    uint8_t v_cut;
-    uint32_t stomped_id;
-    uint8_t walk_counter;
-    uint8_t left_pressed, right_pressed, up_pressed;
-    int32_t step_from_x, step_from_y, step_from_scroll;
-    int32_t step_to_x, step_to_y, step_to_scroll;
-    int32_t step_time;
-    trail_point trail[TRAIL_LENGTH];
-    uint8_t trail_index;
-    trail_point companion_from, companion_to;
-};
+// Why the last level ended; it chooses where the next one is entered.
+enum : uint8_t { EXIT_LEFT = 0, EXIT_RIGHT = 1, EXIT_DOOR = 2, EXIT_DIED = 3 };
 
 struct entry_point {
     int16_t x;
@@ -113,6 +47,8 @@ struct entry_point {
     uint8_t pose;
 };
 
+// Pointers lead only to the asset set, constant texts and the hooks, never into
+// the record itself: a byte copy is a complete, independent game.
 struct game_state {
     const asset_set* assets;
     ::screen screen;
@@ -134,7 +70,7 @@ struct game_state {
     int32_t tick_start;
 
     // The game world.
-    uint8_t level;
+    uint8_t level;  // 1 to 20
     const tile_set* level_tiles;
     level_map map;
     uint8_t spawn_chance;
@@ -145,7 +81,7 @@ struct game_state {
     uint8_t object_count;
     shot shots[MAX_SHOTS];
     uint8_t shot_count;
-    box boxes[MAX_BOXES + 1];  // entry 0 unused
+    box boxes[MAX_BOXES + 1];  // numbered from 1: entry 0 unused
     uint8_t box_count;
     entry_point entry;
     uint8_t exit_reason;
@@ -176,7 +112,7 @@ struct game_state {
 
     char notice_text[NOTICE_SIZE];
     int32_t notice_time;
-    uint8_t lookahead;
+    uint8_t lookahead;  // set only in the lookahead copy
     scene_list scenes;
     ::slide slide;
     frame_pacer pacer;
@@ -189,3 +125,19 @@ static_assert(std::is_trivially_copyable_v<game_state>);
 
 constexpr int PLAYER_SLOT = 1;
 constexpr int COMPANION_SLOT = 0;
+
+// Called by start-up with a set that passed the needs check. Games follow one
+// another until the player quits, which ends the process with status 0.
+[[noreturn]] void run_game(const asset_set* set, const game_options* options);
+
+// Called by the host's quit event, Ctrl+Q on level 1 and the door that ends the
+// game. In the lookahead copy it only leaves the lookahead.
+[[noreturn]] void quit_game(game_state* g);
+
+// Called first by every wait and by quit_game: in the lookahead copy it jumps
+// back to run_lookahead, abandoning the copy; otherwise it does nothing.
+void leave_lookahead(game_state* g);
+
+// Called by update_interpolation: runs the next world frame on a byte copy of
+// g and returns the newest scene it recorded, or null when there is none.
+const scene* run_lookahead(game_state* g);

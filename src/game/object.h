@@ -1,7 +1,12 @@
-// Objects: the record, the 29 kinds and the fixed table they live in.
+// Objects: the record, the 29 kinds, the fixed table they live in, and the
+// world frame and play loop that run them.
 #pragma once
 
 #include <cstdint>
+
+#include "assets/assets.h"
+
+struct game_state;
 
 constexpr int OBJECT_SLOTS = 16;  // slot 0 the companion, slot 1 the player
 constexpr int KIND_COUNT = 29;
@@ -23,8 +28,14 @@ enum : uint8_t {
 
 // Scene ids of the sprites that glide as one across frames.
 enum : uint32_t {
-    SCENE_PLAYER = 1, SCENE_PLAYER_SECOND = 2, SCENE_COMPANION = 3, SCENE_BACKGROUND = 4,
-    FIRST_OBJECT_SCENE_ID = 16,
+    SCENE_NONE = 0, SCENE_PLAYER = 1, SCENE_PLAYER_SECOND = 2, SCENE_COMPANION = 3,
+    SCENE_BACKGROUND = 4, FIRST_OBJECT_SCENE_ID = 16,
+};
+
+// Sprites the world names by number.
+enum : uint8_t {
+    SPRITE_PLAYER = 1, SPRITE_ITEMS = 16, SPRITE_FINAL_BOSS = 26, SPRITE_SECOND = 32,
+    SPRITE_SECOND_INVULNERABLE = 39, SPRITE_PLAYER_INVULNERABLE = 41,
 };
 
 struct object {
@@ -46,3 +57,42 @@ struct object {
     uint8_t standing_on;
     uint32_t scene_id;
 };
+
+// ---- the table -------------------------------------------------------------
+
+// The class of box that the push operations give an object of this kind.
+uint8_t box_class_of_kind(int8_t kind);
+// Points per point of energy taken from an object of this kind.
+int32_t kind_points(int8_t kind);
+
+// Called by the level set-up and the main loop only: a full table is fatal.
+void add_object(game_state* g, int16_t x, int16_t y, uint8_t frame, uint8_t sprite, int8_t kind,
+                uint8_t energy);
+// Called by behaviours: null, and nothing made, when the table is full.
+object* add_object_if_room(game_state* g, int16_t x, int16_t y, uint8_t frame, uint8_t sprite,
+                           int8_t kind, uint8_t energy);
+// Moves the highest object into the slot; only slots 2 to object_count.
+void drop_object(game_state* g, int slot);
+// Takes energy and scores the kind's points for it.
+void hurt_object(game_state* g, int slot, uint8_t amount);
+uint32_t next_scene_id(game_state* g);
+
+// The empty frame when the sprite or frame does not exist.
+const sprite_frame* frame_of(const game_state* g, int sprite, int frame);
+const sprite_frame* object_frame(const game_state* g, const object* o);
+
+// ---- drawing ---------------------------------------------------------------
+
+// Draws at column x + offset_x, row y + offset_y, with the level scrolled to
+// scroll_column, and records the sprite in the scene being built.
+void draw_sprite(game_state* g, uint32_t scene_id, const sprite_frame* frame, int32_t x,
+                 int32_t y, int32_t offset_x, int32_t offset_y);
+void draw_object(game_state* g, int slot);
+
+// ---- the world frame and the play loop -------------------------------------
+
+// One game frame of the level; true when the level ended. Run by play_level
+// and, on a copy of the state, by the lookahead.
+bool world_frame(game_state* g);
+// Plays the current level until it ends. Called by the main loop.
+void play_level(game_state* g);

@@ -1,5 +1,5 @@
-// The host's clock, sleep, events and presentation, sent to SDL or to a
-// backend that a test or an embedding host installed.
+// The host's clock, sleep, events, presentation and sound, sent to SDL or to
+// a backend that a test or an embedding host installed.
 #include "host/sdl_host.h"
 
 namespace {
@@ -24,4 +24,18 @@ void host_present(const uint8_t* page, const palette* pal) {
         current->present(current->user, page, pal);
     else
         sdl_present(page, pal);
+}
+
+void audio_play(const tone* tones, int count, uint8_t loop) {
+    if (!current)
+        sdl_audio_play(tones, count, loop);
+    else if (current->play)
+        current->play(current->user, tones, count, loop);
+}
+
+void audio_stop() {
+    if (!current)
+        sdl_audio_stop();
+    else if (current->stop)
+        current->stop(current->user);
 }

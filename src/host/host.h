@@ -6,6 +6,7 @@
 #include <cstdint>
 
 struct palette;
+struct tone;
 
 // ---- video (called by the start-up of both programs) -----------------------
 
@@ -61,6 +62,9 @@ struct host_backend {
     void (*sleep)(void* user, uint32_t ms);
     bool (*poll)(void* user, host_event* out);
     void (*present)(void* user, const uint8_t* page, const palette* pal);
+    // Sound, optional: while a backend is in use, a null one leaves the game silent.
+    void (*play)(void* user, const tone* tones, int count, uint8_t loop);
+    void (*stop)(void* user);
 };
 
 // Null puts SDL back.

@@ -3,9 +3,12 @@
 
 #include <cstdint>
 
+#include "host/audio.h"
 #include "host/host.h"
 
 uint32_t sdl_ticks();
 void sdl_sleep(uint32_t ms);
 bool sdl_poll(host_event* out);
 void sdl_present(const uint8_t* page, const palette* pal);
+void sdl_audio_play(const tone* tones, int count, uint8_t loop);
+void sdl_audio_stop();

@@ -204,3 +204,6 @@ void scroll_in_step(screen* s, int step) {
     for (int k = 0; k < 8; k++)
         std::memcpy(front + (PLAY_Y + k) * ROW + PLAY_X, back + (from + k) * ROW + PLAY_X, PLAY_W);
 }
+
+// Placeholder until the delay lands: the transition shows at once.
+void scroll_in(game_state*) {}
