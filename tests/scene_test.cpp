@@ -438,7 +438,8 @@ TEST(ComposeFrame, DrawsTheBlendOverACopyOfTheVisiblePage) {
         std::vector<uint8_t> want(s->pages[1], s->pages[1] + PAGE_BYTES);
         for (int py = 0; py < PLAY_H; py++)
             for (int px = 0; px < PLAY_W; px++) {
-                uint8_t v = picture ? pic.pixels[py * PICTURE_W + px] : expected_map_pixel(map, 28, 6, px, py);
+                uint8_t v = picture ? pic.pixels[py * PICTURE_W + px]
+                                    : expected_map_pixel(map, 28, 6, px, py);
                 want[(PLAY_Y + py) * 320 + PLAY_X + px] = v == TRANSPARENT_INDEX ? 0 : v;
             }
         paint(&want, a.view, 39, 124);
@@ -464,7 +465,8 @@ TEST(ComposeFrame, ProgressOutsideTheBlendIsAProgrammingError) {
     auto r = std::make_unique<slide>();
     image_view pic = {};
     r->scene.picture = &pic;
-    const char* text = "src/render/scene.cpp:[0-9]+: assertion failed: progress >= 0 && progress <= SLIDE_END";
+    const char* text =
+        "src/render/scene.cpp:[0-9]+: assertion failed: progress >= 0 && progress <= SLIDE_END";
     EXPECT_DEATH(compose_frame(r.get(), s.get(), 257), text);
     EXPECT_DEATH(compose_frame(r.get(), s.get(), -1), text);
 }
@@ -565,7 +567,8 @@ TEST_F(interpolation, SteppingTargetsKeepThePlayerAndTheCloudsOfTheNewestScene) 
             const want& w = c.sprites[i];
             EXPECT_EQ(e.scene_id, w.id) << "smooth " << int(c.smooth) << ", entry " << i;
             EXPECT_EQ(e.frame, w.frame) << "smooth " << int(c.smooth) << ", entry " << i;
-            EXPECT_EQ((point{e.x, e.y}), (point{w.x, w.y})) << "smooth " << int(c.smooth) << ", entry " << i;
+            EXPECT_EQ((point{e.x, e.y}), (point{w.x, w.y}))
+                << "smooth " << int(c.smooth) << ", entry " << i;
             EXPECT_EQ(e.dx, w.dx) << "smooth " << int(c.smooth) << ", entry " << i;
         }
     }
