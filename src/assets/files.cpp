@@ -2,6 +2,7 @@
 #include "assets/files.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -119,6 +120,30 @@ bool write_file(const char* path, const void* data, size_t size) {
     bool closed = std::fclose(f) == 0;
     return written && step() && closed;
 }
+
+bool write_file_synced(const char* path, const void* data, size_t size) {
+    if (!step()) return false;
+    int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    const char* at = static_cast<const char*>(data);
+    size_t left = size;
+    bool written = step();
+    while (written && left > 0) {
+        ssize_t n = write(fd, at, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            written = false;
+        } else {
+            at += n;
+            left -= size_t(n);
+        }
+    }
+    bool synced = written && step() && fsync(fd) == 0;
+    bool closed = close(fd) == 0;
+    return synced && step() && closed;
+}
+
+bool remove_file(const char* path) { return step() && unlink(path) == 0; }
 
 bool list_folder(const char* path, folder_visitor visit, void* user) {
     char pattern[PATH_SIZE];

@@ -1,4 +1,5 @@
-// The few file-system operations extraction needs, with a fault switch for tests.
+// The few file-system operations that extraction and the score file need, with
+// a fault switch for tests.
 #pragma once
 
 #include <cstddef>
@@ -20,6 +21,10 @@ bool make_folder(const char* path);
 bool rename_path(const char* from, const char* to);
 // Creates or overwrites a file; true when it was opened, written and closed.
 bool write_file(const char* path, const void* data, size_t size);
+// The same, and flushed to the disk before it is closed.
+bool write_file_synced(const char* path, const void* data, size_t size);
+// Removes a file, never a folder; true when it was removed.
+bool remove_file(const char* path);
 
 // Visits every entry but "." and ".." until the visitor returns false. True
 // when every entry was visited.

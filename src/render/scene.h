@@ -73,5 +73,15 @@ int32_t blend(int32_t start, int32_t target, int32_t progress);
 void update_interpolation(game_state* g, int32_t t);
 // Draws the blend into the composition page and returns that page.
 const uint8_t* compose_frame(const slide* r, screen* s, int32_t progress);
+// The target while smooth stepping is active: all of the prediction p with
+// SMOOTH ON, else the newest scene with the player's entries taken from p; the
+// scroll, the player's position and the background sprites stay as in the
+// newest scene, since the sub-steps move them. Returns the process-wide target
+// buffer. Called by update_interpolation.
+const scene* stepping_target(const game_state* g, const scene* newest, const scene* p);
+// Called by draw_paced_frame while smooth stepping is active: puts the player,
+// the companion, the scroll and the background sprites of a copy of the record
+// at their sub-step positions for host time t, where the blend leaves them.
+void interpolate_player(const game_state* g, slide* c, int32_t t);
 // Composes and presents a frame when the pacer says one is due, then sleeps.
 void draw_paced_frame(game_state* g);
