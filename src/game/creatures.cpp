@@ -255,7 +255,7 @@ void flutterer(game_state* g, int slot) {
     uint8_t d = o->dx > 0 ? 1 : 4;
     if (o->aux == 1) {
         o->aux = 0, o->frame = d;
-    } else if (d == 1 ? o->frame < 3 : o->frame == 4 || o->frame == 5) {
+    } else if (d == 1 ? o->frame < 3 : (o->frame == 4 || o->frame == 5)) {
         o->frame++;
     } else {
         o->frame = uint8_t(d + 1), o->aux = 1;
@@ -320,7 +320,7 @@ const spawn_group* spawn_group_of(int level) {
 // Draws the kind (and the sprite where the table offers two) for the object in slot.
 bool choose_creature(game_state* g, object* o) {
     const spawn_group* group = spawn_group_of(g->level);
-    if (!group) return false;
+    if (!group) return false;  // the levels of chance 100 have no table
     const spawn_choice& c = group->by_draw[random_number(g, group->choices)];
     o->kind = c.kind;
     o->sprite = c.sprite_b == 0 || random_number(g, 2) != 0 ? c.sprite : c.sprite_b;
