@@ -18,7 +18,7 @@ constexpr int LOGICAL_W = 320;
 constexpr int LOGICAL_H = 240;
 
 void destroy_video() {
-    // The audio stream is destroyed here, before the texture, once the audio host exists.
+    audio_close();  // first, so its callback stops before anything else goes
     if (texture) SDL_DestroyTexture(texture);
     texture = nullptr;
     if (renderer) SDL_DestroyRenderer(renderer);
