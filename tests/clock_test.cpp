@@ -58,6 +58,12 @@ std::vector<uint32_t> blanks(uint32_t hz, int count) {
     return t;
 }
 
+std::vector<uint32_t> every(uint32_t step, int count) {
+    std::vector<uint32_t> t;
+    for (int k = 0; k < count; k++) t.push_back(step * uint32_t(k));
+    return t;
+}
+
 }  // namespace
 
 TEST(FramePacer, SpacesFramesByTheClockOrByTheDisplay) {
@@ -75,6 +81,8 @@ TEST(FramePacer, SpacesFramesByTheClockOrByTheDisplay) {
         {"60 fps on 60 Hz draws at every blank", 60, 60, blanks(60, 12), blanks(60, 12), 0},
         {"30 fps on 60 Hz draws at every second blank", 30, 60, blanks(60, 12),
          {0, 33, 66, 100, 133, 166}, 0},
+        // Aligned, the display decides even when its blanks drift from the clock.
+        {"30 fps on blanks 16 ms apart", 30, 60, every(16, 20), every(32, 10), 0},
         // Not aligned: the clock decides, a quarter interval (1 ms) early at most.
         {"60 fps on 144 Hz", 60, 144, blanks(144, 15), {0, 20, 34, 55, 69, 83}, 0},
     };

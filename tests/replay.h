@@ -4,17 +4,27 @@
 //
 //     std::string line = run_replay({{0, KEY_ENTER, true}, {40, KEY_ENTER, false}},
 //                                   {.dump_at = 3000});
-//     EXPECT_EQ(line, "t=3000 at=tick0 level=1 x=64 ...");
+//     EXPECT_EQ(line, "t=3000 at=poll level=1 x=64 ...");
 //
 // The child runs run_game (or another entry) on the build's open assets, or on
-// a set the caller loaded. Its host clock advances only when the game sleeps;
-// key events reach the game at their virtual times; every present is counted
-// and the last presented frame hashed. The dump is taken at the first poll,
-// tick wait or key wait at or after `dump_at` (from inside a wait once a wait
-// has shown the harness the state), or at the first tick or key wait where
-// `dump_when` says so. Without a dump the result tells how the child ended: "exit 0" after a
-// quit, "signal 6" after a failed CHECK, or a line starting "timeout",
-// "spinning" or "virtual limit".
+// a set the caller loaded. Its host clock moves only when the game sleeps; the
+// script's key events reach the game at their virtual times; every present is
+// counted and the last presented frame hashed.
+//
+// When: the dump is taken at the first poll, tick wait or key wait at or after
+// `dump_at` (polls only once a wait's hook has handed the harness the state),
+// or at the first tick or key wait where `dump_when` says so.
+//
+// The line: t (virtual ms), at (tick0 or tick1: a tick wait in that mode; key:
+// a key wait; poll: inside a wait), then the level, the player's x, y, pose,
+// kind and energy, lives, score, exit reason, object_count, tick_counter,
+// scroll_column, the mode, SMOOTH, the pacer's fps, the presents so far and
+// the last frame's hash.
+//
+// Without a dump the result says how the child ended: "exit 0" after a quit,
+// "signal 6" after a failed CHECK, or a line starting "timeout" (the child
+// stopped calling the host), "spinning" (a wait polled without sleeping) or
+// "virtual limit".
 #pragma once
 
 #include <cstdint>
