@@ -74,12 +74,8 @@ int game_main(int argc, char** argv) {
     options.smooth = 1;
     options.smooth_stepping = 1;
     options.fps = cl.fps;
-    // Here the game core takes over: run_game(set, &options) never returns.
-    // Until it is part of the build, say so rather than pretend to play.
-    (void)options;
-    host_report_failure("the game itself is not part of this build yet; brimwald_view shows the levels");
-    free_assets(set);
-    return 1;
+    // The game ends the process itself, with status 0, when the player quits.
+    run_game(set, &options);
 }
 
 int viewer_main(int argc, char** argv) {

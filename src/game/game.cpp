@@ -2,16 +2,155 @@
 // and the lookahead.
 #include "game/game.h"
 
+#include <csetjmp>
 #include <cstdlib>
+#include <cstring>
 
-// Placeholder until the main loop lands: there is no game to run yet.
-void run_game(const asset_set*, const game_options*) { std::exit(0); }
+#include "base/check.h"
+#include "host/audio.h"
+#include "render/screens.h"
+#include "render/text.h"
 
-// Placeholder until the main loop lands.
-void quit_game(game_state*) { std::exit(0); }
+namespace {
 
-// Placeholder until the lookahead lands: there is no copy to leave.
-void leave_lookahead(game_state*) {}
+constexpr int16_t START_X = 64;  // where a new game enters level 1
+constexpr int16_t START_Y = 50;
+constexpr int32_t EXTRA_LIFE_STEP = 10000;
+constexpr uint8_t NEW_GAME_LIVES = 6;
+constexpr int MAP_PICTURE = 1;
 
-// Placeholder until the lookahead lands: no prediction.
-const scene* run_lookahead(game_state*) { return nullptr; }
+// One instance each for the whole process: the live game, the copy the
+// lookahead steps ahead, and the point the copy's waits jump back to.
+game_state live;
+game_state ahead;
+std::jmp_buf ahead_return;
+bool ahead_running = false;
+
+void set_up(game_state* g, const asset_set* set, const game_options* o) {
+    std::memset(static_cast<void*>(g), 0, sizeof *g);
+    g->assets = set;
+    g->random_state = o->seed;
+    g->score_path = o->score_path;
+    g->key_repeat = o->key_repeat;
+    g->original = o->original;
+    g->smooth = o->smooth;
+    g->stepping.smooth_stepping = o->smooth_stepping;
+    set_frame_rate(g, o->fps != 0 ? uint32_t(o->fps) : 30);
+    g->user_data = o->user_data;
+    g->tick_hook = o->tick_hook;
+    g->key_hook = o->key_hook;
+    g->sound_on = 1;
+    audio_set_soft(!g->original);
+    g->next_life_score = EXTRA_LIFE_STEP;
+    screen_clear(&g->screen);
+    draw_playfield_frame(&g->screen);
+    load_high_scores(g->high_scores, g->score_path);
+}
+
+void new_game(game_state* g) {
+    refill_energy(g);
+    int place = score_place(g->high_scores, g->score);
+    if (place >= 1 && place <= HIGH_SCORES) enter_high_score(g, place);
+    play_tune(g, TUNE_TITLE);
+    g->entry = {START_X, START_Y, POSE_STAND_RIGHT};
+    g->exit_reason = EXIT_DOOR;
+    g->tick_counter = 0;
+    g->score = 0;
+    set_lives(g, NEW_GAME_LIVES);
+    for (int i = 1; i < ITEM_FLAGS; i++) g->item_flags[i] = 1;
+    std::memset(g->carried, 0, sizeof g->carried);
+    clear_items_panel(g);
+    g->companion_active = 0;
+    g->invulnerable_timer = 0;
+    g->high_jump_timer = 0;
+    title_screen(g);
+}
+
+// Leaving by an edge enters the neighbour at its other edge, keeping the
+// height and pose; a door or a death re-enters at the stored entry point.
+void place_player(game_state* g) {
+    object* player = &g->objects[PLAYER_SLOT];
+    if (g->exit_reason == EXIT_LEFT)
+        g->entry = {int16_t(2 * g->map.width - 3), player->y, player->frame};
+    else if (g->exit_reason == EXIT_RIGHT)
+        g->entry = {1, player->y, player->frame};
+    player->x = g->entry.x;
+    player->y = g->entry.y;
+    player->frame = g->entry.pose;
+}
+
+// A power-up still running when the player died leaves the panel with it.
+void drop_power_ups(game_state* g) {
+    if (g->high_jump_timer > 0) {
+        erase_item(g, 1, 0, 1);
+        erase_item(g, 1, 0, 0);
+        g->high_jump_timer = 0;
+    }
+    if (g->invulnerable_timer > 0) {
+        erase_item(g, 0, 1, 1);
+        erase_item(g, 0, 1, 0);
+        g->invulnerable_timer = 0;
+    }
+}
+
+}  // namespace
+
+void run_game(const asset_set* set, const game_options* options) {
+    game_state* g = &live;
+    set_up(g, set, options);
+    for (;;) {
+        g->level = 1;
+        g->object_count = 0;
+        add_object(g, 5, 80, POSE_STAND_RIGHT, SPRITE_PLAYER, KIND_PLAYER, 10);
+        do {
+            g->score_changed = 1;
+            set_up_level(g);
+            if (g->level == 1) new_game(g);
+            place_player(g);
+            g->full_redraw = 1;
+            set_drawing_page(&g->screen, 0);
+            set_visible_page(&g->screen, 0);
+            play_level(g);
+            object* player = &g->objects[PLAYER_SLOT];
+            if (player->energy == 0) {
+                lose_life_icon(g);
+                refill_energy(g);
+                drop_power_ups(g);
+            }
+            player->kind = KIND_PLAYER;
+            if (g->level >= 2 && g->level <= 16) map_screen(g, MAP_PICTURE, true);
+        } while (g->lives != 0);
+    }
+}
+
+void quit_game(game_state* g) {
+    leave_lookahead(g);
+    std::exit(0);
+}
+
+// The jump is a longjmp rather than an exception: it allocates nothing, and
+// every frame it crosses (the world's operations and the waits' first step)
+// is plain code over the state that owns nothing to clean up.
+void leave_lookahead(game_state* g) {
+    if (!g->lookahead) return;
+    CHECK(ahead_running);
+    std::longjmp(ahead_return, 1);
+}
+
+const scene* run_lookahead(game_state* g) { return run_lookahead_with(g, world_frame); }
+
+const scene* run_lookahead_with(game_state* g, bool (*frame)(game_state*)) {
+    if (g->full_redraw) return nullptr;
+    CHECK(!g->lookahead && !ahead_running);
+    std::memcpy(static_cast<void*>(&ahead), g, sizeof ahead);
+    ahead.lookahead = 1;
+    ahead_running = true;
+    if (setjmp(ahead_return) != 0) {
+        ahead_running = false;
+        return nullptr;
+    }
+    bool ended = frame(&ahead);
+    ahead_running = false;
+    if (ended || scene_count(&ahead.scenes) == 0) return nullptr;
+    return scene_recent(&ahead.scenes, 0);
+}

@@ -139,5 +139,10 @@ constexpr int COMPANION_SLOT = 0;
 void leave_lookahead(game_state* g);
 
 // Called by update_interpolation: runs the next world frame on a byte copy of
-// g and returns the newest scene it recorded, or null when there is none.
+// g and returns the newest scene it recorded, or null when there is none. The
+// copy's waits jump straight back here, so nothing the world frame calls may
+// own anything that needs cleaning up (no destructors, no locks).
 const scene* run_lookahead(game_state* g);
+// run_lookahead with `frame` in place of world_frame: lets the tests step the
+// copy with frames that draw, wait or quit.
+const scene* run_lookahead_with(game_state* g, bool (*frame)(game_state* g));

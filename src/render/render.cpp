@@ -8,6 +8,8 @@
 #endif
 
 #include "base/check.h"
+#include "game/clock.h"
+#include "game/game.h"
 
 namespace {
 
@@ -205,5 +207,13 @@ void scroll_in_step(screen* s, int step) {
         std::memcpy(front + (PLAY_Y + k) * ROW + PLAY_X, back + (from + k) * ROW + PLAY_X, PLAY_W);
 }
 
-// Placeholder until the delay lands: the transition shows at once.
-void scroll_in(game_state*) {}
+// The new picture stands in page 1 and page 0 is visible; redraw tells the
+// running world frame not to glide across the change.
+void scroll_in(game_state* g) {
+    constexpr uint32_t SCROLL_IN_DELAY_MS = 15;
+    g->redraw = 1;
+    for (int step = 0; step < SCROLL_IN_STEPS; step++) {
+        scroll_in_step(&g->screen, step);
+        delay_ms(g, SCROLL_IN_DELAY_MS);
+    }
+}

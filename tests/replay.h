@@ -1,0 +1,106 @@
+// Replays: the real game run on virtual time with scripted keys, in a child
+// process, ending with a one-line dump of the game state that a test compares
+// with the line it expects.
+//
+//     std::string line = run_replay({{0, KEY_ENTER, true}, {40, KEY_ENTER, false}},
+//                                   {.dump_at = 3000});
+//     EXPECT_EQ(line, "t=3000 at=poll level=1 x=64 ...");
+//
+// The child runs run_game (or another entry) on the build's open assets, or on
+// a set the caller loaded. Its host clock moves only when the game sleeps; the
+// script's key events reach the game at their virtual times; every present is
+// counted and the last presented frame hashed.
+//
+// When: the dump is taken at the first poll, tick wait or key wait at or after
+// `dump_at` (polls only once a wait's hook has handed the harness the state),
+// or at the first tick or key wait where `dump_when` says so.
+//
+// The line: t (virtual ms), at (tick0 or tick1: a tick wait in that mode; key:
+// a key wait; poll: inside a wait), then the level, the player's x, y, pose,
+// kind and energy, lives, score, exit reason, object_count, tick_counter,
+// scroll_column, the mode, SMOOTH, the pacer's fps, the presents so far and
+// the last frame's hash.
+//
+// Without a dump the result says how the child ended: "exit 0" after a quit,
+// "signal 6" after a failed CHECK, or a line starting "timeout" (the child
+// stopped calling the host), "spinning" (a wait polled without sleeping) or
+// "virtual limit".
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "assets/assets.h"
+#include "host/host.h"
+
+struct game_options;
+struct game_state;
+
+constexpr uint32_t REPLAY_NEVER = UINT32_MAX;
+constexpr uint8_t REPLAY_CLOSE = 0;  // as a key code: the window's close button
+
+// `code` is an XT scan code (KEY_* of host/keyboard.h) pressed (down) or
+// released at `at` virtual milliseconds from the start; REPLAY_CLOSE asks to quit.
+struct replay_key {
+    uint32_t at;
+    uint8_t code;
+    bool down;
+};
+
+// Where a dump was taken: the tick wait's mode, or a key wait.
+enum : int { REPLAY_TICK_PLAY = 0, REPLAY_TICK_TITLE = 1, REPLAY_KEY_WAIT = 2 };
+
+struct replay_options {
+    const char* assets = nullptr;   // folder; null: the build's open assets
+    const asset_set* set = nullptr; // a set already loaded; then `assets` is not read
+    bool original = false;
+    bool smooth = true;
+    bool smooth_stepping = true;
+    int32_t fps = 0;  // 0: the default 30
+    uint32_t seed = 1;
+    const char* score_path = nullptr;  // null: a fresh file in a folder removed afterwards
+    uint32_t start = 0;                // host time at virtual 0; near 2^32 to test the wrap
+    uint32_t dump_at = REPLAY_NEVER;
+    // Asked at every tick wait (mode 0 or 1) and key wait (REPLAY_KEY_WAIT).
+    bool (*dump_when)(const game_state* g, int wait) = nullptr;
+    uint32_t virtual_limit = 600000;  // ends a run that never dumps nor quits
+    uint32_t real_limit_ms = 20000;   // ends a child that stopped calling the host
+    // What the child runs; a stand-in lets the harness be tested on its own.
+    void (*entry)(const asset_set* set, const game_options* options) = nullptr;  // null: run_game
+};
+
+std::string run_replay(const std::vector<replay_key>& script, const replay_options& options = {});
+
+// The dump line of a state, as a replay writes it.
+std::string replay_dump(const game_state* g, uint32_t t, int wait, uint32_t presents,
+                        uint32_t frame_hash);
+// FNV-1a of a 320x200 frame.
+uint32_t frame_hash(const uint8_t* frame);
+
+// ---- the virtual host, also for tests that run waits in their own process ----
+
+// A backend whose clock moves only by sleeps. The script is delivered one event
+// per poll once its time has come. A wait that polls `spin_limit` times without
+// sleeping is a fault: `spun` is set and, so that the test fails instead of
+// hanging, the clock is pushed on by 1 ms at every further poll.
+struct virtual_host {
+    uint32_t start = 0;
+    uint32_t now = 0;  // host time
+    std::vector<replay_key> script;
+    size_t next = 0;
+    uint32_t polls_since_sleep = 0;
+    uint32_t spin_limit = 100000;
+    bool spun = false;
+    uint32_t presents = 0;
+    uint32_t slept = 0;  // total
+    std::function<void(uint32_t ms)> on_sleep;
+    std::function<void(const uint8_t* frame)> on_present;
+    std::function<void()> on_poll;
+
+    uint32_t elapsed() const { return now - start; }
+    void reset(uint32_t at = 0);
+    // The backend for host_use_backend; it stays valid while this host lives.
+    host_backend backend();
+};
