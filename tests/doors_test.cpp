@@ -206,22 +206,6 @@ TEST(doors, a_warp_number_outside_the_table_is_fatal) {
 
 // ---- the open assets --------------------------------------------------------
 
-struct open_world : world {
-    static const asset_set* open_assets() {
-        static asset_set* set = [] {
-            char msg[LOAD_MESSAGE_SIZE] = "";
-            asset_set* s = load_assets(BRIMWALD_BUILD_DIR "/assets", LEVEL_TILE_SETS, msg, sizeof msg);
-            EXPECT_NE(s, nullptr) << msg;
-            return s;
-        }();
-        return set;
-    }
-    open_world() {
-        g->assets = open_assets();
-        for (uint8_t& f : g->item_flags) f = 1;  // as a new game sets them
-    }
-};
-
 int door_at(const game_state* g, int16_t x) {
     for (int i = 2; i <= g->object_count; i++)
         if (g->objects[i].kind == KIND_DOOR && g->objects[i].x == x) return i;

@@ -177,6 +177,18 @@ TEST(boxes, at_most_40_and_never_outside_the_map) {
     std::vector<std::pair<int, int>> got = tiles_gathered(narrow);
     EXPECT_EQ(got, (std::vector<std::pair<int, int>>{{10, 8}, {11, 8}})) << "the floor under it, nothing past the map";
 
+    // Column 12 holds tile 0, examined like any other: with tile 0 made solid
+    // (the map's own air drawn with another tile) it walls the map's end.
+    world walled;
+    walled.set_level_width(EMPTY_LEVEL, 12);
+    walled.enter(EMPTY_LEVEL, 22);
+    walled.fill_tiles(0, 0, 11, 7, T_TWO);
+    walled.art.set->tile_sets[LEVEL_TILE_SETS[EMPTY_LEVEL - 1]].tiles[0].attribute = ATTRIBUTE_SOLID;
+    walled.g->box_count = 0;
+    gather_tile_boxes(walled.g, PLAYER_SLOT);
+    std::vector<std::pair<int, int>> past = {{10, 8}, {11, 8}, {12, 5}, {12, 6}, {12, 7}, {12, 8}};
+    EXPECT_EQ(tiles_gathered(walled), past);
+
     // Above and left of the map only the corner is in reach, and further out nothing.
     for (int16_t x : {-3, -6}) {
         world outside;

@@ -403,4 +403,38 @@ TEST(stepping, an_airborne_companion_does_not_wait) {
     EXPECT_EQ(w.g->stepping.companion_to.x, 70) << "standing now: it waits";
 }
 
+TEST(stepping, walks_the_lobby_to_the_play_door_in_sub_steps) {
+    open_world w;
+    w.g->stepping.smooth_stepping = 1;
+    w.enter(1, 44, 108);
+    for (int i = 0; i < 5; i++) ASSERT_FALSE(w.frame());  // lands, then records scenes
+    ASSERT_TRUE(is_standing(w.player()));
+    w.g->scenes.finished_count = 1;
+    w.hold(KEY_RIGHT);
+    auto game_frame = [&] {
+        stepping_check(w.g);
+        for (int k = 0; k < 4; k++) {
+            const smooth_stepping_block& s = w.g->stepping;
+            w.now = uint32_t(s.step_clock + s.sub_step * 110 / 4);
+            run_sub_steps(w.g);
+        }
+        return w.frame();
+    };
+    int frames = 0;
+    while (w.player()->x < 64 && frames < 40) {
+        ASSERT_FALSE(game_frame());
+        frames++;
+    }
+    EXPECT_EQ(frames, 20) << "a column a frame, as in ORIGINAL movement";
+    w.release(KEY_RIGHT);
+    ASSERT_FALSE(game_frame());
+    EXPECT_EQ(w.player()->x, 64);
+    EXPECT_EQ(w.g->stepping.sub_x, 0) << "stopped on the column";
+    EXPECT_EQ(w.player()->y, 109);
+    w.hold(KEY_DOWN);
+    EXPECT_TRUE(game_frame());
+    EXPECT_EQ(w.g->level, 2);
+    EXPECT_EQ(w.g->entry.x, 10);
+}
+
 }  // namespace

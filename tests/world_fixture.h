@@ -212,6 +212,24 @@ struct world {
     const uint8_t* drawn() const { return g->screen.pages[g->screen.drawing_page]; }
 };
 
+// The same world on the open assets, with every item flag set as a new game
+// sets them.
+struct open_world : world {
+    static const asset_set* open_assets() {
+        static asset_set* set = [] {
+            char msg[LOAD_MESSAGE_SIZE] = "";
+            asset_set* s = load_assets(BRIMWALD_BUILD_DIR "/assets", LEVEL_TILE_SETS, msg, sizeof msg);
+            EXPECT_NE(s, nullptr) << msg;
+            return s;
+        }();
+        return set;
+    }
+    open_world() {
+        g->assets = open_assets();
+        for (uint8_t& f : g->item_flags) f = 1;
+    }
+};
+
 // The sound queue records only once the sound module is in; until then the
 // tests that listen to it are skipped.
 inline bool sound_queue_records() {
