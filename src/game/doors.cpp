@@ -64,7 +64,7 @@ void enter_door(game_state* g, int slot) {
     const object* door = &g->objects[slot];
     const object* p = player(g);
     screen* s = &g->screen;
-    int n = g->assets->sprites[door->sprite].frame_count;
+    int n = door->sprite < SPRITE_COUNT ? g->assets->sprites[door->sprite].frame_count : 0;
     set_drawing_page(s, uint8_t(1 - s->drawing_page));
     for (int i = 1; i <= n + 1; i++) {
         set_drawing_page(s, uint8_t(1 - s->drawing_page));

@@ -186,7 +186,8 @@ void set_player_box(game_state* g) {
 void update_dying(game_state* g, int slot) {
     object* o = &g->objects[slot];
     if (!(o->aux == SLOW_DEATH && (g->tick_counter & 1))) o->frame++;
-    if (o->frame > g->assets->sprites[o->sprite].frame_count) drop_object(g, slot);
+    int frames = o->sprite < SPRITE_COUNT ? g->assets->sprites[o->sprite].frame_count : 0;
+    if (o->frame > frames) drop_object(g, slot);
     queue_sound(g, SOUND_DYING);
 }
 
