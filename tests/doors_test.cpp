@@ -9,6 +9,7 @@
 
 #include "game/clock.h"
 #include "game/doors.h"
+#include "game/level_table.h"
 #include "world_fixture.h"
 
 namespace {
@@ -303,6 +304,28 @@ TEST(open_doors, the_battlement_doors_want_the_key_and_the_companion) {
         EXPECT_TRUE(w.frame());
         EXPECT_EQ(w.g->level, 18);
         EXPECT_EQ(w.g->entry.x, 303);
+    }
+}
+
+TEST(open_doors, every_door_can_be_reached_and_leads_to_solid_ground) {
+    for (const level_object& d : LEVEL_OBJECTS) {
+        if (d.kind != KIND_DOOR || d.aux == WARP_QUIT) continue;
+        SCOPED_TRACE(testing::Message() << "the door at column " << d.x << " of level " << int(d.level));
+        open_world w;
+        w.g->carried[CARRIED_KEY] = w.g->carried[CARRIED_COMPANION] = 1;
+        land(w, d.level, d.x, int16_t(d.y + 3));
+        ASSERT_EQ(w.player()->x, d.x);
+        w.hold(KEY_DOWN);
+        if (d.aux == WARP_HIGH_SCORES) {
+            EXPECT_FALSE(w.frame());
+            continue;
+        }
+        ASSERT_TRUE(w.frame()) << "the door opens";
+        const warp& to = WARPS[d.aux - 1];
+        EXPECT_EQ(w.g->level, to.level);
+        w.release(KEY_DOWN);
+        land(w, to.level, to.x, to.y);
+        EXPECT_LE(std::abs(w.player()->y - to.y), 2) << "the entry point stands on the ground";
     }
 }
 

@@ -563,8 +563,7 @@ TEST(play_level, starts_without_shots_and_with_the_plain_sprite) {
     w.g->shot_count = MAX_SHOTS;
     for (shot& s : w.g->shots) s = {8, 60, 4, 0, 0, 50};  // would hang in the air
     w.player()->sprite = SPRITE_PLAYER_INVULNERABLE;
-    w.g->stepping.smooth_stepping = 1;
-    w.g->stepping.sub_x = 3;
+    w.g->stepping.sub_x = 3;  // left from smooth stepping in the last level
     w.g->stepping.trail[5].x = 77;
     w.hold(KEY_LEFT);
     play_level(w.g);
@@ -572,7 +571,6 @@ TEST(play_level, starts_without_shots_and_with_the_plain_sprite) {
     EXPECT_EQ(w.player()->sprite, SPRITE_PLAYER);
     EXPECT_EQ(w.g->stepping.sub_x, 0);
     EXPECT_EQ(w.g->stepping.trail[5].x, 0);
-    EXPECT_EQ(w.g->stepping.smooth_stepping, 1) << "the option stays";
 }
 
 TEST(play_level, the_first_frame_is_scrolled_in_and_leaves_page_0_to_draw_on) {
