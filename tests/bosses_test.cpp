@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "game/level_table.h"
-#include "world_fixture.h"
+#include "creature_fixture.h"
 
 namespace {
 
-struct bosses : world {
+struct bosses : creature_world {
     void SetUp() override {
-        world::SetUp();
+        creature_world::SetUp();
         size_sprite(22, 4, 32);  // hopping boss
         size_sprite(24, 4, 32);  // bobbing boss
         size_sprite(37, 4, 32);  // its damaged picture

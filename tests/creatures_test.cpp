@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "world_fixture.h"
+#include "creature_fixture.h"
 
 namespace {
 
-using creatures = world;
+using creatures = creature_world;
 
 TEST_F(creatures, common_steps_gravity_facing_and_dying) {
     struct { int dy, after; } falls[] = {{0, 2}, {-11, -9}, {12, 14}, {13, 15}, {14, 14}, {20, 20}};

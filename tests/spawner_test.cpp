@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/level_table.h"
-#include "world_fixture.h"
+#include "creature_fixture.h"
 
 namespace {
 
@@ -93,9 +93,9 @@ prediction predict(uint32_t seed, int level, int chance, int scroll, int player_
 // must use the chosen sprite's size.
 constexpr int COLS = 3, ROWS = 20;
 
-struct spawner : world {
+struct spawner : creature_world {
     void SetUp() override {
-        world::SetUp();
+        creature_world::SetUp();
         for (int s : {2, 3, 7, 8, 9, 10, 12, 14, 19, 28, 29, 33, 34, 35, 38, 42, 43}) size_sprite(s, COLS, ROWS);
         fill(T_EMPTY);
         g->scroll_column = 20;

@@ -91,6 +91,9 @@ void draw_object(game_state* g, int slot);
 
 // ---- the world frame and the play loop -------------------------------------
 
+// The player stands beyond an edge that changes the level: the next world
+// frame leaves it, so the player's sub-steps stop there.
+bool player_past_level_edge(const game_state* g);
 // One game frame of the level; true when the level ended. Run by play_level
 // and, on a copy of the state, by the lookahead.
 bool world_frame(game_state* g);
