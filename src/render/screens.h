@@ -12,24 +12,35 @@ struct game_state;
 struct actor {
     int16_t x;  // columns
     int16_t y;
-    uint8_t rising;
+    uint8_t rising;  // a flier's wings or the crawler's body are on the way up
     uint8_t sprite;
-    uint8_t frame;
+    uint8_t frame;  // from 1
     int8_t dy;
     int8_t dx;
 };
 
-constexpr int ATTRACT_ACTORS = 7;
+constexpr int ATTRACT_ACTORS = 7;  // 0 the lead, 1 to 3 walkers, 4 to 6 fliers
+constexpr int ATTRACT_PHASES = 8;
 
-// The picture into page 1, scrolled in; keys typed meanwhile are dropped.
+// Every screen arrives through the scroll-in into page 1 while page 0 is
+// visible, ends with page 0 visible and keeps the key that ended it in
+// g->last_key. None of them keeps any state of its own.
+
+// Called by the screens below: the picture into page 1, scrolled in; keys
+// typed meanwhile are dropped.
 void show_picture_screen(game_state* g, const image_view* picture);
+// Called by the play loop for F1; the level is drawn and scrolled in again.
 void help_screen(game_state* g);
-// Returns the key that ended it.
+// Called by the main loop between levels: the picture, with a marker for each
+// level from 2 to the current one when `markers` is set. Returns the key.
 uint8_t map_screen(game_state* g, int picture, bool markers);
+// Called by the play loop when the countdown ends: the game starts over at level 1.
 void victory_screen(game_state* g);
-// Returns the key that ended the attract sequence.
+// Called by new game: the title and its attract sequence until a key, which
+// it returns.
 uint8_t title_screen(game_state* g);
-// Inserts the current score at the place, takes the name, stores the table.
+// Called by new game with the place (1 to 8) the score earned: inserts it,
+// takes the name typed from right to left, stores the table and shows it.
 void enter_high_score(game_state* g, int place);
-// Until a key; place 0 highlights no row.
+// The table until a key; place 0 highlights no row.
 void high_score_table(game_state* g, int highlight);
