@@ -131,9 +131,7 @@ TEST_F(replays, LoadTheAssetsFolderTheyAreGiven) {
     EXPECT_EQ(run_replay({}, o).substr(0, 8), "assets: ");
 }
 
-// Enable these when the play loop reaches its tick wait; until then run_game
-// never waits and each replay ends in its time-out.
-TEST(GameReplays, DISABLED_TheWindowsCloseButtonQuitsTheGameWithStatusZero) {
+TEST(GameReplays, TheWindowsCloseButtonQuitsTheGameWithStatusZero) {
     for (bool original : {false, true}) {
         replay_options o;
         o.original = original;
