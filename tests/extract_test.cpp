@@ -2,6 +2,7 @@
 // whose every pixel, frame, tile and level matches the art it was built from.
 #include <cJSON.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <memory>
@@ -16,6 +17,10 @@
 #include "tree_snapshot.h"
 
 namespace {
+
+const std::string NO_DIGEST =
+    ", but this build knows no digest to check it against; whoever builds the game sets it with "
+    "cmake -DBRIMWALD_RSC_SHA256=DIGEST, as the README says";
 
 // The EGA colours as the assets folder must carry them.
 const uint8_t EGA[16][3] = {
@@ -364,14 +369,29 @@ TEST(ExtractDigest, AnyOtherFileIsRefusedAndNoFolderIsTouched) {
         EXPECT_FALSE(exists(d / "assets.new"));
     }
 
-    // The build's own digest: the synthetic file is never the known release,
-    // and a build given no digest refuses every file.
+    // The build's own digest: the synthetic file is never the known release.
     std::string path = d / "TORVEN.RSC";
     ASSERT_TRUE(write_bytes(path.c_str(), bytes));
     char msg[EXTRACT_MESSAGE_SIZE] = "";
     EXPECT_FALSE(extract_assets(path.c_str(), (d / "assets").c_str(), false, msg, sizeof msg));
-    EXPECT_EQ(std::string(msg), path + " is not the TORVEN.RSC this game knows: sha256 " + known +
-                                    ", expected " + RSC_EXPECTED_SHA256);
+    if (RSC_EXPECTED_SHA256[0])
+        EXPECT_EQ(std::string(msg), path + " is not the TORVEN.RSC this game knows: sha256 " +
+                                        known + ", expected " + RSC_EXPECTED_SHA256);
+    else
+        EXPECT_EQ(std::string(msg), path + " has sha256 " + known + NO_DIGEST);
+    EXPECT_FALSE(exists(d / "assets"));
+}
+
+TEST(ExtractDigest, ABuildWithoutADigestSaysHowABuilderSetsIt) {
+    temp_folder d;
+    std::string path = d / "TORVEN.RSC";
+    ASSERT_TRUE(write_bytes(path.c_str(), {1, 2, 3}));
+    char digest[SHA256_HEX_SIZE];
+    sha256_hex((const uint8_t*)"\1\2\3", 3, digest);
+    char msg[EXTRACT_MESSAGE_SIZE] = "";
+    EXPECT_FALSE(extract_assets_expecting(path.c_str(), (d / "assets").c_str(), true, "", msg,
+                                          sizeof msg));
+    EXPECT_EQ(std::string(msg), path + " has sha256 " + digest + NO_DIGEST);
     EXPECT_FALSE(exists(d / "assets"));
 }
 
@@ -382,11 +402,33 @@ TEST(ExtractDigest, AFileThatCannotBeReadNamesTheSystemsReason) {
     EXPECT_FALSE(extract_assets_expecting(missing.c_str(), (d / "assets").c_str(), false, "", msg,
                                           sizeof msg));
     EXPECT_EQ(std::string(msg), "cannot read " + missing + ": No such file or directory");
-    // A folder opens but cannot be read.
-    EXPECT_FALSE(extract_assets_expecting(d.path.c_str(), (d / "assets").c_str(), false, "", msg,
-                                          sizeof msg));
-    EXPECT_EQ(std::string(msg), "cannot read " + d.path);
     EXPECT_FALSE(exists(d / "assets"));
+}
+
+TEST(ExtractDigest, OnlyARegularFileOfAPlausibleSizeIsRead) {
+    // A device never ends and a FIFO without a writer would block for ever:
+    // neither may be read. Nor may a file far larger than any TORVEN.RSC.
+    temp_folder d;
+    ASSERT_EQ(mkfifo((d / "fifo").c_str(), 0600), 0);
+    std::vector<uint8_t> big(RSC_FILE_LIMIT + 1, 7);
+    ASSERT_TRUE(write_bytes((d / "big.rsc").c_str(), big));
+    const struct {
+        std::string path, message;
+    } cases[] = {
+        {d.path, "cannot read " + d.path + ": it is not a regular file"},
+        {"/dev/zero", "cannot read /dev/zero: it is not a regular file"},
+        {d / "fifo", "cannot read " + d / "fifo" + ": it is not a regular file"},
+        {d / "big.rsc", d / "big.rsc" + " is not the TORVEN.RSC this game knows: it has more than "
+                                        "1048576 bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        char msg[EXTRACT_MESSAGE_SIZE] = "";
+        EXPECT_FALSE(extract_assets_expecting(c.path.c_str(), (d / "assets").c_str(), false,
+                                              "0123", msg, sizeof msg));
+        EXPECT_EQ(std::string(msg), c.message);
+        EXPECT_FALSE(exists(d / "assets"));
+    }
 }
 
 TEST(ExtractDigest, AFileLargerThanTheFirstBufferIsReadWhole) {

@@ -120,10 +120,11 @@ TEST(Level, RowStepsOverOneLineFeedOnly) {
     level_map map = {};
     std::string text = row_of(12, "01") + "\n" + row_of(12);
     const char* p = text.c_str();
-    EXPECT_EQ(parse_level_row(&p, 2, &map, 0), nullptr);
+    const char* end = p + text.size();
+    EXPECT_EQ(parse_level_row(&p, end, 2, &map, 0), nullptr);
     EXPECT_EQ(p, text.c_str() + 12 * 3);
     EXPECT_EQ(map.width, 12);
-    EXPECT_STREQ(parse_level_row(&p, 2, &map, 1), "has too few tiles (a row needs at least 12)");
+    EXPECT_STREQ(parse_level_row(&p, end, 2, &map, 1), "has too few tiles (a row needs at least 12)");
 }
 
 TEST(Level, FileProblems) {

@@ -50,7 +50,7 @@ expect "missing named file" 1 err "brimwald: cannot read $work/orig/TORVEN.RSC: 
 printf 'not the file' >"$work/TORVEN.RSC"
 if "$game" --extract "$work/TORVEN.RSC" >"$work/out" 2>"$work/err"; then
     echo "FAIL wrong file: extraction succeeded"; failures=$((failures + 1))
-elif ! grep -q "^brimwald: $work/TORVEN.RSC is not the TORVEN.RSC this game knows: sha256 [0-9a-f]\{64\}, expected" "$work/err"; then
+elif ! grep -q "^brimwald: $work/TORVEN.RSC \(is not the TORVEN.RSC this game knows: sha256 [0-9a-f]\{64\}, expected [0-9a-f]\{64\}\|has sha256 [0-9a-f]\{64\}, but this build knows no digest to check it against; whoever builds the game sets it with cmake -DBRIMWALD_RSC_SHA256=DIGEST, as the README says\)$" "$work/err"; then
     echo "FAIL wrong file: unexpected message"; cat "$work/err"; failures=$((failures + 1))
 else
     passes=$((passes + 1))

@@ -1,7 +1,8 @@
-// The few file-system operations extraction needs, with a fault switch for tests.
+// The few file-system operations of the assets side, with a fault switch for tests.
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 
 constexpr size_t PATH_SIZE = 512;
 constexpr const char* MARKER_NAME = "brimwald.tmp";
@@ -11,11 +12,18 @@ constexpr const char* MANIFEST_NAME = "manifest.jsn";
 
 enum : int { PATH_NONE = 0, PATH_FILE = 1, PATH_FOLDER = 2 };
 
-// "%s/%s" into a PATH_SIZE buffer; false when that needs PATH_SIZE bytes or more.
+// "%s/%s" into a PATH_SIZE buffer; false when that needs PATH_SIZE bytes or
+// more. An empty folder is the current one: the name alone.
 bool join_path(char out[PATH_SIZE], const char* folder, const char* name);
 
-// None when the path does not exist or its status cannot be read.
+// None when the path does not exist or its status cannot be read. Follows links.
 int path_kind(const char* path);
+// The path itself is a symbolic link (whatever it points to, if anything).
+bool is_link(const char* path);
+// Opens a regular file for binary reading, never waiting on a FIFO or a
+// device. Null on failure, with *not_regular set when the path exists but
+// is no regular file.
+std::FILE* open_regular_file(const char* path, bool* not_regular);
 bool make_folder(const char* path);
 bool rename_path(const char* from, const char* to);
 // Creates or overwrites a file; true when it was opened, written and closed.

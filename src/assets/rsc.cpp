@@ -114,6 +114,11 @@ bool rsc_read_sprites(rsc_reader* r, planar_view projectiles[RSC_PROJECTILE_COUN
         const uint8_t* count = rsc_bytes(r, sprite_name, at, 1);
         if (!count) return false;
         at += 1;
+        // The loader takes at most MAX_SPRITE_FRAMES frames: more would make a
+        // folder that does not load.
+        if (*count > MAX_SPRITE_FRAMES)
+            return rsc_report(r, "%s: %d frames, more than the %d a sprite holds", sprite_name,
+                              *count, MAX_SPRITE_FRAMES);
         sprites[s].frame_count = *count;
         sprites[s].frames =
             static_cast<planar_view*>(std::calloc(*count ? *count : 1, sizeof(planar_view)));
