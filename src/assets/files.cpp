@@ -116,9 +116,13 @@ int path_kind(const char* path) {
     return S_ISDIR(st.st_mode) ? PATH_FOLDER : PATH_FILE;
 }
 
-bool is_link(const char* path) {
+int entry_kind(const char* path) {
     struct stat st;
-    return lstat_path(path, &st) == 0 && S_ISLNK(st.st_mode);
+    if (lstat_path(path, &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG ? ENTRY_NONE
+                                                                           : ENTRY_UNKNOWN;
+    if (S_ISLNK(st.st_mode)) return ENTRY_LINK;
+    return S_ISDIR(st.st_mode) ? ENTRY_FOLDER : ENTRY_FILE;
 }
 
 std::FILE* open_regular_file(const char* path, bool* not_regular) {

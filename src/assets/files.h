@@ -18,8 +18,11 @@ bool join_path(char out[PATH_SIZE], const char* folder, const char* name);
 
 // None when the path does not exist or its status cannot be read. Follows links.
 int path_kind(const char* path);
-// The path itself is a symbolic link (whatever it points to, if anything).
-bool is_link(const char* path);
+// What the path itself is, a link not followed: none, a file, a folder or a
+// link (whatever it points to, if anything); unknown when its status cannot
+// be read for another reason than its absence.
+enum : int { ENTRY_UNKNOWN = -1, ENTRY_NONE = 0, ENTRY_FILE = 1, ENTRY_FOLDER = 2, ENTRY_LINK = 3 };
+int entry_kind(const char* path);
 // Opens a regular file for binary reading, never waiting on a FIFO or a
 // device. Null on failure, with *not_regular set when the path exists but
 // is no regular file.
