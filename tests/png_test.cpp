@@ -1,6 +1,7 @@
 // PNG import into the shared palette: colour order, transparency, the colour
 // limit and the colour types the decoder converts.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -185,6 +186,49 @@ TEST(Png, GreyPaletteAndSixteenBitFilesImportOpaque) {
     ASSERT_TRUE(r.ok) << r.message;
     EXPECT_EQ(r.indices, (std::vector<uint8_t>{4, 14}));
     EXPECT_EQ(pal.colour_count, 17);
+}
+
+TEST(Png, AnEmptyFirstDataChunkIsNoFault) {
+    // stb copies the empty chunk's zero bytes to a null pointer, which the
+    // sanitizer build would stop on, were that check not off for the codec.
+    temp_folder dir;
+    palette pal;
+    palette_reset(&pal);
+    write_png_raw(dir.file("split.png"), 4, 1, 8, 0, {0x00, 0x55, 0xAA, 0xFF}, {}, true);
+    import_result r = import_file(dir.file("split.png"), &pal);
+    ASSERT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(r.indices, (std::vector<uint8_t>{0, 8, 7, 15}));
+}
+
+TEST(Png, SizesBeyondWhatTheArtCanUseAreRefusedBeforeDecoding) {
+    // The decoder would allocate what the header claims: 8192 a side at most.
+    temp_folder dir;
+    palette pal;
+    palette_reset(&pal);
+    write_png_raw(dir.file("widest.png"), 8192, 1, 8, 0, std::vector<uint8_t>(8192, 0));
+    import_result r = import_file(dir.file("widest.png"), &pal);
+    EXPECT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(r.width, 8192);
+    write_png_raw(dir.file("wider.png"), 8193, 1, 8, 0, std::vector<uint8_t>(8193, 0));
+    write_png_raw(dir.file("taller.png"), 1, 8193, 8, 0, std::vector<uint8_t>(8193, 0));
+    for (const char* name : {"wider.png", "taller.png"}) {
+        r = import_file(dir.file(name), &pal);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.message, dir.file(name) + ": cannot load this PNG (too large)");
+    }
+}
+
+TEST(Png, OnlyRegularFilesAreRead) {
+    temp_folder dir;
+    palette pal;
+    palette_reset(&pal);
+    ASSERT_EQ(mkfifo(dir.file("fifo.png").c_str(), 0600), 0);
+    for (const std::string& path : {dir.file("fifo.png"), dir.path, std::string("/dev/zero")}) {
+        SCOPED_TRACE(path);
+        import_result r = import_file(path, &pal);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.message, path + ": cannot load this PNG (not a regular file)");
+    }
 }
 
 TEST(Png, UnreadableFilesNameTheDecodersReason) {

@@ -97,7 +97,8 @@ std::string zlib_stored(const std::string& raw) {
 }  // namespace
 
 void write_png_raw(const std::string& path, int w, int h, int bit_depth, int colour_type,
-                   const std::vector<uint8_t>& rows, const std::vector<uint8_t>& plte) {
+                   const std::vector<uint8_t>& rows, const std::vector<uint8_t>& plte,
+                   bool empty_idat_first) {
     ASSERT_EQ(rows.size() % h, 0u);
     size_t row_bytes = rows.size() / h;
     std::string raw;
@@ -114,6 +115,7 @@ void write_png_raw(const std::string& path, int w, int h, int bit_depth, int col
     ihdr += std::string(3, '\0');  // deflate, adaptive filtering, no interlace
     put_chunk(png, "IHDR", ihdr);
     if (!plte.empty()) put_chunk(png, "PLTE", std::string(plte.begin(), plte.end()));
+    if (empty_idat_first) put_chunk(png, "IDAT", "");
     put_chunk(png, "IDAT", zlib_stored(raw));
     put_chunk(png, "IEND", "");
     write_text(path, png);
