@@ -12,6 +12,7 @@
 #include "assets/extract.h"
 #include "assets/files.h"
 #include "assets/png_codec.h"
+#include "assets/rsc_layout.h"
 #include "assets/sha256.h"
 #include "rsc_fixture.h"
 #include "tree_snapshot.h"
@@ -447,5 +448,64 @@ TEST(ExtractDigest, AFileLargerThanTheFirstBufferIsReadWhole) {
                                               sizeof msg));
         EXPECT_EQ(std::string(msg).find("is not the TORVEN.RSC"), std::string::npos) << msg;
         EXPECT_FALSE(exists(d / "assets"));
+    }
+}
+
+namespace {
+
+// Extracts the bytes, passing the digest check, into {d}/assets beside an
+// existing assets folder there; returns the message ("" on success).
+std::string extract_over_old(const temp_folder& d, const std::vector<uint8_t>& bytes) {
+    write_text(d / "assets/manifest.jsn", "{\"mine\": true}\n");
+    EXPECT_TRUE(write_bytes((d / "TORVEN.RSC").c_str(), bytes));
+    char digest[SHA256_HEX_SIZE];
+    sha256_hex(bytes.data(), bytes.size(), digest);
+    char msg[EXTRACT_MESSAGE_SIZE] = "";
+    bool ok = extract_assets_expecting((d / "TORVEN.RSC").c_str(), (d / "assets").c_str(), true,
+                                       digest, msg, sizeof msg);
+    EXPECT_EQ(ok, msg[0] == 0);
+    return msg;
+}
+
+}  // namespace
+
+TEST(ExtractChecks, AFolderThatWouldNotLoadIsNeverSwappedIn) {
+    // Past the digest check (as the tests may pass it) a file can hold what
+    // the loader refuses; the extraction fails with the loader's own message
+    // and the old folder stays.
+    rsc_art* art = new rsc_art;
+    std::vector<uint8_t> bytes;
+    std::string why;
+    ASSERT_TRUE(make_fixture(5, art, &bytes, &why)) << why;
+
+    // Level 2 draws with tile set 1 of 47 tiles: 2f at column 3, row 4.
+    std::vector<uint8_t> bad_tile = bytes;
+    bad_tile[RSC_LEVEL_AT[1] + 2 + 3 * 10 + 4] = 0x2f;
+    // A frame of sprite 2 moved to sprite 1: the layout still fits, but
+    // sprite 1 now has 14 frames.
+    art->sprites[1].push_back(art->sprites[2].back());
+    art->sprites[2].pop_back();
+    std::vector<uint8_t> many_frames;
+    ASSERT_TRUE(build_rsc(*art, &many_frames, &why)) << why;
+    delete art;
+
+    const struct {
+        const char* what;
+        const std::vector<uint8_t>& bytes;
+        std::string message;  // {d} for the folder
+    } cases[] = {
+        {"a tile the level's set lacks", bad_tile,
+         "{d}/assets.new/levels/lev02.txt: line 5 has a tile number that this level's tile set lacks"},
+        {"a sprite of 14 frames", many_frames, "sprite 1: 14 frames, more than the 13 a sprite holds"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        temp_folder d;
+        make_dirs(d / "assets");
+        std::string message = extract_over_old(d, c.bytes);
+        EXPECT_EQ(message, replace_all(c.message, "{d}", d.path));
+        EXPECT_TRUE(read_text(d / "assets/manifest.jsn") == "{\"mine\": true}\n") << "the old folder was replaced";
+        EXPECT_FALSE(exists(d / "assets.new"));
+        EXPECT_FALSE(exists(d / "assets.old"));
     }
 }
