@@ -60,6 +60,8 @@ struct png {
     std::vector<bool> covered;
 };
 
+// Every written file must also pass a decoder that checks the CRCs and the
+// zlib checksum, and give the same pixels there.
 png decode(const std::string& path) {
     png p;
     const char* reason = nullptr;
@@ -69,6 +71,10 @@ png decode(const std::string& path) {
         p.covered.assign(size_t(p.w) * p.h, false);
         png_free(px);
     }
+    int w = 0, h = 0;
+    std::vector<uint8_t> strict;
+    EXPECT_EQ(strict_png_rgba(read_text(path), &w, &h, &strict), "") << path;
+    EXPECT_TRUE(w == p.w && h == p.h && strict == p.rgba) << path << ": the checking decoder reads other pixels";
     return p;
 }
 

@@ -29,6 +29,11 @@ void write_png_raw(const std::string& path, int w, int h, int bit_depth, int col
                    const std::vector<uint8_t>& rows, const std::vector<uint8_t>& plte = {},
                    bool empty_idat_first = false);
 
+// Decodes a PNG as the writer makes it (8-bit RGBA, filter type 0) with a
+// decoder that checks what stb_image does not: every chunk's CRC and the zlib
+// stream's own checksum (zlib's uncompress). Empty on success, else why not.
+std::string strict_png_rgba(const std::string& png, int* w, int* h, std::vector<uint8_t>* rgba);
+
 // The art that valid_manifest names: sprite.png (32x24), tiles.png (32x32),
 // picture.png (192x160) and level.txt (12 by 10 tiles 00), all in EGA colours.
 void write_art(const std::string& folder);
