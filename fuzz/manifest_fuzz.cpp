@@ -11,13 +11,16 @@
 
 namespace {
 
+// Runs of one colour with a transparent pixel at the start of each: art that
+// decodes fast, so the walk itself gets the fuzzer's time.
 void write_png(const char* name, int w, int h, bool extra_colours) {
     std::vector<uint8_t> rgba;
-    for (int i = 0; i < w * h; i++) {
-        const uint8_t* c = EGA_RGB[(i * 7 + i / w) % EGA_COLOURS];
-        uint8_t r = extra_colours ? uint8_t(c[0] ^ (i % 13)) : c[0];
-        rgba.insert(rgba.end(), {r, c[1], c[2], uint8_t(i % 5 == 0 ? 0 : 255)});
-    }
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            const uint8_t* c = EGA_RGB[(y / 4 + x / 8) % EGA_COLOURS];
+            uint8_t r = extra_colours ? uint8_t(c[0] ^ (x / 8 + y) % 13) : c[0];
+            rgba.insert(rgba.end(), {r, c[1], c[2], uint8_t(x % 8 == 0 ? 0 : 255)});
+        }
     int length = 0;
     uint8_t* png = png_encode_rgba(rgba.data(), w, h, &length);
     write_scratch_file(name, png, size_t(length));
