@@ -207,3 +207,17 @@ int rsc_read_tile_set(rsc_reader* r, int index, planar_tile tiles[MAX_TILES]) {
     }
     return count;
 }
+
+const uint8_t* rsc_read_level(rsc_reader* r, int level, size_t* cols) {
+    char name[32];
+    std::snprintf(name, sizeof name, "level %d", level + 1);
+    size_t at = RSC_LEVEL_AT[level];
+    const uint8_t* head = rsc_bytes(r, name, at, 2);
+    if (!head) return nullptr;
+    *cols = read16(head);
+    const uint8_t* tiles = rsc_bytes(r, name, at + 2, 10 * *cols);
+    if (!tiles) return nullptr;
+    size_t end = level + 1 < LEVEL_COUNT ? RSC_LEVEL_AT[level + 1] : r->size;
+    if (!rsc_expect_end(r, name, at + 2 + 10 * *cols, end)) return nullptr;
+    return tiles;
+}

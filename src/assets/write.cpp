@@ -168,16 +168,9 @@ bool write_pictures(rsc_reader* r, const char* folder, cJSON* manifest) {
 
 // One level record as ten lines of two-digit tile numbers.
 bool write_level(rsc_reader* r, const char* folder, int level, int tile_count, cJSON* list) {
-    char name[32];
-    std::snprintf(name, sizeof name, "level %d", level + 1);
-    size_t at = RSC_LEVEL_AT[level];
-    const uint8_t* head = rsc_bytes(r, name, at, 2);
-    if (!head) return false;
-    size_t cols = head[0] | size_t(head[1]) << 8;
-    const uint8_t* tiles = rsc_bytes(r, name, at + 2, 10 * cols);
+    size_t cols = 0;
+    const uint8_t* tiles = rsc_read_level(r, level, &cols);
     if (!tiles) return false;
-    size_t end = level + 1 < LEVEL_COUNT ? RSC_LEVEL_AT[level + 1] : r->size;
-    if (!rsc_expect_end(r, name, at + 2 + 10 * cols, end)) return false;
 
     char file[32];
     std::snprintf(file, sizeof file, "levels/lev%02d.txt", level + 1);
