@@ -8,11 +8,30 @@
 #include "assets/deflate.h"
 #include "assets/files.h"
 
+namespace {
+
+// The decoder allocates what a file claims before it reads the data: the
+// image size from the header, an IDAT chunk's length, a zlib stream's
+// output. A small crafted file could so ask for 2 GB. No buffer for art the
+// game can use comes near 64 MB (the widest strip, 13 frames of 320 by 200
+// pixels, is 3.3 MB as RGBA), so any larger claim is refused.
+constexpr size_t DECODER_ALLOCATION_LIMIT = size_t(64) << 20;
+
+void* decoder_malloc(size_t size) { return size <= DECODER_ALLOCATION_LIMIT ? std::malloc(size) : nullptr; }
+
+void* decoder_realloc(void* p, size_t size) {
+    return size <= DECODER_ALLOCATION_LIMIT ? std::realloc(p, size) : nullptr;
+}
+
+}  // namespace
+
 #define STB_IMAGE_STATIC
 #define STBI_ONLY_PNG
-// The decoder allocates what the header claims before it reads any pixel: a
-// small crafted file could ask for 2 GB. The widest strip the game can use
-// is 13 frames of 320 pixels (4160); twice that leaves room for edited art.
+#define STBI_MALLOC decoder_malloc
+#define STBI_REALLOC decoder_realloc
+#define STBI_FREE std::free
+// Twice the widest strip the game can use (4160 pixels), which leaves room for
+// edited art; the header's size is refused before anything is allocated.
 #define STBI_MAX_DIMENSIONS 8192
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
