@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The level viewer in a real X window: Up twice from level 3, then Right held
-# until the window's picture matches the map drawn offline, scrolled.
+# The level viewer in a real X window: Up twice from level 3, Right held half a
+# second, then the window's picture is awaited until it matches the map drawn
+# offline, scrolled.
 # $1 is the build folder.
 set -u
 build=${1:?the build folder}
@@ -71,9 +72,12 @@ xdotool windowsize "$wid" 1000 600
 xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
 xdotool key Up Up
 
-# Right is held until the window shows level 5 scrolled to the right in its
-# letterbox, or the deadline passes: no fixed wait has to be long enough.
+# Right held half a second is the input itself; what follows waits for the
+# window to show level 5 scrolled to the right in its letterbox, with a
+# deadline, instead of trusting any fixed wait to be long enough.
 xdotool keydown Right
+sleep 0.5
+xdotool keyup Right
 status=1
 deadline=$((SECONDS + 20))
 while [ "$SECONDS" -lt "$deadline" ]; do
@@ -88,7 +92,6 @@ while [ "$SECONDS" -lt "$deadline" ]; do
   fi
   sleep 0.1
 done
-xdotool keyup Right
 if [ "$status" != 0 ]; then
   echo "the window never showed level 5 scrolled to the right; the last check said:"
   cat "$work/check.log"
