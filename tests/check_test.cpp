@@ -8,8 +8,12 @@ TEST(Check, FailureNamesConditionAndFileAndEnds) {
     EXPECT_DEATH(CHECK(page < 2), "tests/check_test.cpp:[0-9]+: assertion failed: page < 2");
 }
 
-TEST(Check, PassingConditionDoesNothing) {
-    int page = 1;
-    CHECK(page < 2);
-    SUCCEED();
+TEST(Check, APassingConditionIsEvaluatedOnceAndLetsTheProgramGoOn) {
+    // Once: a check whose condition has an effect must not repeat it, nor
+    // skip it as a compiled-out assertion would.
+    int evaluated = 0;
+    CHECK(++evaluated == 1);
+    EXPECT_EQ(evaluated, 1);
+    CHECK_AT(++evaluated == 2, 42);
+    EXPECT_EQ(evaluated, 2);
 }

@@ -2,6 +2,7 @@
 // whose every pixel, frame, tile and level matches the art it was built from.
 #include <cJSON.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <memory>
@@ -11,11 +12,16 @@
 #include "assets/extract.h"
 #include "assets/files.h"
 #include "assets/png_codec.h"
+#include "assets/rsc_layout.h"
 #include "assets/sha256.h"
 #include "rsc_fixture.h"
 #include "tree_snapshot.h"
 
 namespace {
+
+const std::string NO_DIGEST =
+    ", but this build knows no digest to check it against; whoever builds the game sets it with "
+    "cmake -DBRIMWALD_RSC_SHA256=DIGEST, as the README says";
 
 // The EGA colours as the assets folder must carry them.
 const uint8_t EGA[16][3] = {
@@ -54,6 +60,8 @@ struct png {
     std::vector<bool> covered;
 };
 
+// Every written file must also pass a decoder that checks the CRCs and the
+// zlib checksum, and give the same pixels there.
 png decode(const std::string& path) {
     png p;
     const char* reason = nullptr;
@@ -63,6 +71,10 @@ png decode(const std::string& path) {
         p.covered.assign(size_t(p.w) * p.h, false);
         png_free(px);
     }
+    int w = 0, h = 0;
+    std::vector<uint8_t> strict;
+    EXPECT_EQ(strict_png_rgba(read_text(path), &w, &h, &strict), "") << path;
+    EXPECT_TRUE(w == p.w && h == p.h && strict == p.rgba) << path << ": the checking decoder reads other pixels";
     return p;
 }
 
@@ -364,14 +376,29 @@ TEST(ExtractDigest, AnyOtherFileIsRefusedAndNoFolderIsTouched) {
         EXPECT_FALSE(exists(d / "assets.new"));
     }
 
-    // The build's own digest: the synthetic file is never the known release,
-    // and a build given no digest refuses every file.
+    // The build's own digest: the synthetic file is never the known release.
     std::string path = d / "TORVEN.RSC";
     ASSERT_TRUE(write_bytes(path.c_str(), bytes));
     char msg[EXTRACT_MESSAGE_SIZE] = "";
     EXPECT_FALSE(extract_assets(path.c_str(), (d / "assets").c_str(), false, msg, sizeof msg));
-    EXPECT_EQ(std::string(msg), path + " is not the TORVEN.RSC this game knows: sha256 " + known +
-                                    ", expected " + RSC_EXPECTED_SHA256);
+    if (RSC_EXPECTED_SHA256[0])
+        EXPECT_EQ(std::string(msg), path + " is not the TORVEN.RSC this game knows: sha256 " +
+                                        known + ", expected " + RSC_EXPECTED_SHA256);
+    else
+        EXPECT_EQ(std::string(msg), path + " has sha256 " + known + NO_DIGEST);
+    EXPECT_FALSE(exists(d / "assets"));
+}
+
+TEST(ExtractDigest, ABuildWithoutADigestSaysHowABuilderSetsIt) {
+    temp_folder d;
+    std::string path = d / "TORVEN.RSC";
+    ASSERT_TRUE(write_bytes(path.c_str(), {1, 2, 3}));
+    char digest[SHA256_HEX_SIZE];
+    sha256_hex((const uint8_t*)"\1\2\3", 3, digest);
+    char msg[EXTRACT_MESSAGE_SIZE] = "";
+    EXPECT_FALSE(extract_assets_expecting(path.c_str(), (d / "assets").c_str(), true, "", msg,
+                                          sizeof msg));
+    EXPECT_EQ(std::string(msg), path + " has sha256 " + digest + NO_DIGEST);
     EXPECT_FALSE(exists(d / "assets"));
 }
 
@@ -382,11 +409,33 @@ TEST(ExtractDigest, AFileThatCannotBeReadNamesTheSystemsReason) {
     EXPECT_FALSE(extract_assets_expecting(missing.c_str(), (d / "assets").c_str(), false, "", msg,
                                           sizeof msg));
     EXPECT_EQ(std::string(msg), "cannot read " + missing + ": No such file or directory");
-    // A folder opens but cannot be read.
-    EXPECT_FALSE(extract_assets_expecting(d.path.c_str(), (d / "assets").c_str(), false, "", msg,
-                                          sizeof msg));
-    EXPECT_EQ(std::string(msg), "cannot read " + d.path);
     EXPECT_FALSE(exists(d / "assets"));
+}
+
+TEST(ExtractDigest, OnlyARegularFileOfAPlausibleSizeIsRead) {
+    // A device never ends and a FIFO without a writer would block for ever:
+    // neither may be read. Nor may a file far larger than any TORVEN.RSC.
+    temp_folder d;
+    ASSERT_EQ(mkfifo((d / "fifo").c_str(), 0600), 0);
+    std::vector<uint8_t> big(RSC_FILE_LIMIT + 1, 7);
+    ASSERT_TRUE(write_bytes((d / "big.rsc").c_str(), big));
+    const struct {
+        std::string path, message;
+    } cases[] = {
+        {d.path, "cannot read " + d.path + ": it is not a regular file"},
+        {"/dev/zero", "cannot read /dev/zero: it is not a regular file"},
+        {d / "fifo", "cannot read " + d / "fifo" + ": it is not a regular file"},
+        {d / "big.rsc", d / "big.rsc" + " is not the TORVEN.RSC this game knows: it has more than "
+                                        "1048576 bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        char msg[EXTRACT_MESSAGE_SIZE] = "";
+        EXPECT_FALSE(extract_assets_expecting(c.path.c_str(), (d / "assets").c_str(), false,
+                                              "0123", msg, sizeof msg));
+        EXPECT_EQ(std::string(msg), c.message);
+        EXPECT_FALSE(exists(d / "assets"));
+    }
 }
 
 TEST(ExtractDigest, AFileLargerThanTheFirstBufferIsReadWhole) {
@@ -405,5 +454,64 @@ TEST(ExtractDigest, AFileLargerThanTheFirstBufferIsReadWhole) {
                                               sizeof msg));
         EXPECT_EQ(std::string(msg).find("is not the TORVEN.RSC"), std::string::npos) << msg;
         EXPECT_FALSE(exists(d / "assets"));
+    }
+}
+
+namespace {
+
+// Extracts the bytes, passing the digest check, into {d}/assets beside an
+// existing assets folder there; returns the message ("" on success).
+std::string extract_over_old(const temp_folder& d, const std::vector<uint8_t>& bytes) {
+    write_text(d / "assets/manifest.jsn", "{\"mine\": true}\n");
+    EXPECT_TRUE(write_bytes((d / "TORVEN.RSC").c_str(), bytes));
+    char digest[SHA256_HEX_SIZE];
+    sha256_hex(bytes.data(), bytes.size(), digest);
+    char msg[EXTRACT_MESSAGE_SIZE] = "";
+    bool ok = extract_assets_expecting((d / "TORVEN.RSC").c_str(), (d / "assets").c_str(), true,
+                                       digest, msg, sizeof msg);
+    EXPECT_EQ(ok, msg[0] == 0);
+    return msg;
+}
+
+}  // namespace
+
+TEST(ExtractChecks, AFolderThatWouldNotLoadIsNeverSwappedIn) {
+    // Past the digest check (as the tests may pass it) a file can hold what
+    // the loader refuses; the extraction fails with the loader's own message
+    // and the old folder stays.
+    rsc_art* art = new rsc_art;
+    std::vector<uint8_t> bytes;
+    std::string why;
+    ASSERT_TRUE(make_fixture(5, art, &bytes, &why)) << why;
+
+    // Level 2 draws with tile set 1 of 47 tiles: 2f at column 3, row 4.
+    std::vector<uint8_t> bad_tile = bytes;
+    bad_tile[RSC_LEVEL_AT[1] + 2 + 3 * 10 + 4] = 0x2f;
+    // A frame of sprite 2 moved to sprite 1: the layout still fits, but
+    // sprite 1 now has 14 frames.
+    art->sprites[1].push_back(art->sprites[2].back());
+    art->sprites[2].pop_back();
+    std::vector<uint8_t> many_frames;
+    ASSERT_TRUE(build_rsc(*art, &many_frames, &why)) << why;
+    delete art;
+
+    const struct {
+        const char* what;
+        const std::vector<uint8_t>& bytes;
+        std::string message;  // {d} for the folder
+    } cases[] = {
+        {"a tile the level's set lacks", bad_tile,
+         "{d}/assets.new/levels/lev02.txt: line 5 has a tile number that this level's tile set lacks"},
+        {"a sprite of 14 frames", many_frames, "sprite 1: 14 frames, more than the 13 a sprite holds"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        temp_folder d;
+        make_dirs(d / "assets");
+        std::string message = extract_over_old(d, c.bytes);
+        EXPECT_EQ(message, replace_all(c.message, "{d}", d.path));
+        EXPECT_TRUE(read_text(d / "assets/manifest.jsn") == "{\"mine\": true}\n") << "the old folder was replaced";
+        EXPECT_FALSE(exists(d / "assets.new"));
+        EXPECT_FALSE(exists(d / "assets.old"));
     }
 }

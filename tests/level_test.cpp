@@ -1,12 +1,15 @@
 // The level text reader and the whole-file reader.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "assets/assets.h"
 #include "test_files.h"
+#include "tree_snapshot.h"
 
 namespace {
 
@@ -39,6 +42,7 @@ level_result load_text(const temp_folder& dir, const std::string& text, int tile
 }
 
 const char* const BAD_NUMBER = "expected tile numbers of two hexadecimal digits, separated by spaces";
+const std::string ZERO(1, '\0');
 const char* const LACKS = "has a tile number that this level's tile set lacks";
 
 struct level_case {
@@ -78,6 +82,13 @@ TEST(Level, TableOfTexts) {
         {"2B of 44", row_of(12, "2B") + rows_of(9, 12), 44, 0, ""},
         {"2c of 44", row_of(12, "2c") + rows_of(9, 12), 44, 1, LACKS},
         {"2C of 44", rows_of(9, 12) + row_of(12, "2C"), 44, 10, LACKS},
+        // A zero byte is a character like any other, not the end of the text.
+        {"a zero byte after the tenth row", rows_of(10, 12) + ZERO + "junk", 1, 11,
+         "is one too many (a level has 10 rows)"},
+        {"a zero byte inside a row", rows_of(2, 12) + "00 00" + ZERO + " " + row_of(10) + rows_of(7, 12), 1,
+         3, BAD_NUMBER},
+        {"a zero byte where a row ends", rows_of(3, 12) + row_of(12, "00", "") + ZERO + "\n" + rows_of(6, 12),
+         1, 4, BAD_NUMBER},
     };
     for (const level_case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -120,10 +131,11 @@ TEST(Level, RowStepsOverOneLineFeedOnly) {
     level_map map = {};
     std::string text = row_of(12, "01") + "\n" + row_of(12);
     const char* p = text.c_str();
-    EXPECT_EQ(parse_level_row(&p, 2, &map, 0), nullptr);
+    const char* end = p + text.size();
+    EXPECT_EQ(parse_level_row(&p, end, 2, &map, 0), nullptr);
     EXPECT_EQ(p, text.c_str() + 12 * 3);
     EXPECT_EQ(map.width, 12);
-    EXPECT_STREQ(parse_level_row(&p, 2, &map, 1), "has too few tiles (a row needs at least 12)");
+    EXPECT_STREQ(parse_level_row(&p, end, 2, &map, 1), "has too few tiles (a row needs at least 12)");
 }
 
 TEST(Level, FileProblems) {
@@ -135,6 +147,49 @@ TEST(Level, FileProblems) {
     std::string long_name(512 - dir.path.size() - 1, 'n');
     EXPECT_FALSE(load_level(dir.path.c_str(), long_name.c_str(), 1, &map, msg, sizeof msg));
     EXPECT_EQ(std::string(msg), long_name + ": the path is too long");
+}
+
+TEST(Level, OnlyARegularFileOfAFewKilobytesIsRead) {
+    // A FIFO would block the start for ever, /dev/zero would fill the memory.
+    temp_folder dir;
+    ASSERT_EQ(mkfifo(dir.file("fifo.txt").c_str(), 0600), 0);
+    make_dirs(dir.file("folder.txt"));
+    std::string padded = rows_of(10, 12) + std::string(LEVEL_FILE_LIMIT - 10 * 36, ' ');
+    ASSERT_EQ(padded.size(), LEVEL_FILE_LIMIT);
+    write_text(dir.file("limit.txt"), padded);
+    write_text(dir.file("big.txt"), padded + " ");
+    const std::string not_regular = ": cannot read this level (it is not a regular file)";
+    const struct {
+        std::string folder, name, message;
+    } cases[] = {
+        {dir.path, "fifo.txt", dir.file("fifo.txt") + not_regular},
+        {dir.path, "folder.txt", dir.file("folder.txt") + not_regular},
+        {"/dev", "zero", "/dev/zero" + not_regular},
+        {dir.path, "big.txt", dir.file("big.txt") + ": cannot read this level (a level file holds at most 16384 bytes)"},
+        {dir.path, "limit.txt", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        level_map map = {};
+        char msg[LOAD_MESSAGE_SIZE] = "";
+        EXPECT_EQ(load_level(c.folder.c_str(), c.name.c_str(), 1, &map, msg, sizeof msg), c.message.empty());
+        EXPECT_EQ(std::string(msg), c.message);
+    }
+}
+
+TEST(Level, AnEmptyFolderNameIsTheCurrentFolder) {
+    temp_folder dir;
+    write_text(dir.file("level.txt"), rows_of(10, 12));
+    std::string before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path);
+    level_map map = {};
+    char msg[LOAD_MESSAGE_SIZE] = "";
+    bool found = load_level("", "level.txt", 1, &map, msg, sizeof msg);
+    bool missing = load_level("", "gone.txt", 1, &map, msg, sizeof msg);
+    std::filesystem::current_path(before);
+    EXPECT_TRUE(found);
+    EXPECT_FALSE(missing);
+    EXPECT_STREQ(msg, "gone.txt: cannot read this level");
 }
 
 TEST(WholeFile, ReadsEveryByteAndEndsWithZero) {
@@ -155,8 +210,39 @@ TEST(WholeFile, ReadsEveryByteAndEndsWithZero) {
     char* text = read_whole_file(dir.file("f").c_str(), nullptr);
     EXPECT_NE(text, nullptr);
     std::free(text);
-    EXPECT_EQ(read_whole_file(dir.file("gone").c_str(), nullptr), nullptr);
-    EXPECT_EQ(read_whole_file(dir.path.c_str(), nullptr), nullptr);  // a folder fails to read
+}
+
+TEST(WholeFile, ReadsOnlyRegularFilesWithinTheLimitAndSaysWhy) {
+    temp_folder dir;
+    ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    write_text(dir.file("ten"), "0123456789");
+    const struct {
+        std::string path;
+        size_t limit;
+        read_failure why;  // READ_ERROR stands for none here: the read succeeds
+        bool read;
+    } cases[] = {
+        {dir.file("gone"), 100, READ_CANNOT_OPEN, false},
+        {dir.path, 100, READ_NOT_A_FILE, false},
+        {dir.file("fifo"), 100, READ_NOT_A_FILE, false},
+        {"/dev/zero", 100, READ_NOT_A_FILE, false},
+        {dir.file("ten"), 9, READ_TOO_LARGE, false},
+        {dir.file("ten"), 10, READ_ERROR, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path + " within " + std::to_string(c.limit));
+        read_failure why = READ_ERROR;
+        size_t length = 0;
+        char* text = read_file_upto(c.path.c_str(), c.limit, &length, &why);
+        EXPECT_EQ(text != nullptr, c.read);
+        if (!c.read) EXPECT_EQ(why, c.why);
+        if (text) EXPECT_EQ(std::string(text, length), "0123456789");
+        std::free(text);
+    }
+    // The two-argument form keeps the manifest's limit.
+    write_text(dir.file("big"), std::string(MANIFEST_FILE_LIMIT + 1, 'x'));
+    EXPECT_EQ(read_whole_file(dir.file("big").c_str(), nullptr), nullptr);
+    EXPECT_EQ(read_whole_file("/dev/zero", nullptr), nullptr);
 }
 
 }  // namespace

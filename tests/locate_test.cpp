@@ -179,7 +179,47 @@ TEST(Locate, AssetsFolderBesideANamedResourceFile) {
     };
     for (const auto& c : cases) {
         char assets[SEARCH_PATH_SIZE];
-        assets_folder_beside(c[0], assets, sizeof assets);
+        EXPECT_TRUE(assets_folder_beside(c[0], assets, sizeof assets)) << c[0];
         EXPECT_STREQ(assets, c[1]) << c[0];
     }
+}
+
+TEST(Locate, AFolderBesideThatDoesNotFitIsReportedNeverCut) {
+    // Cut to 511 characters, a 620-character path would name a folder two
+    // levels further up.
+    std::string deep = "d/" + std::string(300, 'x') + "/" + std::string(301, 'y') + "/orig/TORVEN.RSC";
+    ASSERT_EQ(deep.size(), 620u);
+    std::string fits = std::string(505, 'f') + "/a.rsc";     // 505 + "/assets" is 512: too long
+    std::string just = std::string(504, 'f') + "/a.rsc";     // 504 + "/assets" is 511
+    const struct {
+        std::string path;
+        size_t size;
+        std::string folder;  // empty: refused
+    } cases[] = {
+        {deep, SEARCH_PATH_SIZE, ""},
+        {fits, SEARCH_PATH_SIZE, ""},
+        {just, SEARCH_PATH_SIZE, std::string(504, 'f') + "/assets"},
+        {"orig/TORVEN.RSC", 7, "assets"},  // six letters and the zero
+        {"orig/TORVEN.RSC", 6, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.substr(0, 20) + "... in " + std::to_string(c.size));
+        char assets[SEARCH_PATH_SIZE] = "untouched";
+        EXPECT_EQ(assets_folder_beside(c.path.c_str(), assets, c.size), !c.folder.empty());
+        EXPECT_EQ(std::string(assets), c.folder);
+    }
+}
+
+TEST(Locate, ABuildWithoutADigestSaysSoAfterTheExtractionLine) {
+    temp_folder d;
+    std::string digest;
+    write_bytes((d / "TORVEN.RSC").c_str(), resource(&digest));
+    inside here(d.path);
+    search_result r = search("", "");
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.printed, "Extracting the art from TORVEN.RSC...\n");
+    EXPECT_EQ(r.message, "TORVEN.RSC has sha256 " + digest +
+                             ", but this build knows no digest to check it against; whoever builds the "
+                             "game sets it with cmake -DBRIMWALD_RSC_SHA256=DIGEST, as the README says");
+    EXPECT_FALSE(exists(d / "assets"));
 }

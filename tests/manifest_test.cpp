@@ -2,9 +2,13 @@
 // and the needs check.
 #include <cJSON.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <string>
 
 #include "assets/assets.h"
@@ -42,6 +46,9 @@ loaded load_from(const temp_folder& dir, const cJSON* manifest) {
     asset_set* set = load_assets(dir.path.c_str(), LEVEL_TILE_SETS, msg, sizeof msg);
     return {set, msg};
 }
+
+const std::string LONG_NAME(486, 'a');
+const std::string LONG_NAME_MESSAGE = LONG_NAME + ": the path is too long";
 
 struct rejected_case {
     const char* name;
@@ -128,9 +135,11 @@ const rejected_case REJECTED[] = {
          set_string(entry(m, "sprites", 9), "file", "half.png");
      },
      "{F}/half.png: has partly transparent pixels; use only fully opaque or fully transparent ones"},
+    // Joined to the 25 characters of the temporary folder the name needs 513
+    // bytes, while the whole message still fits the buffer.
     {"file name too long for a path",
-     [](cJSON* m, const std::string&) { set_string(entry(m, "sprites", 0), "file", std::string(600, 'a').c_str()); },
-     "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa*"},
+     [](cJSON* m, const std::string&) { set_string(entry(m, "sprites", 0), "file", LONG_NAME.c_str()); },
+     LONG_NAME_MESSAGE.c_str()},
     {"5 projectile frames", [](cJSON* m, const std::string&) { drop_last(frames_of(cJSON_GetObjectItem(m, "projectiles"))); },
      "{F}/manifest.jsn: projectiles.frames must have 6 entries, not 5"},
     {"projectile frame outside",
@@ -188,6 +197,17 @@ const rejected_case REJECTED[] = {
     {"level file missing",
      [](cJSON* m, const std::string&) { cJSON_ReplaceItemInArray(cJSON_GetObjectItem(m, "levels"), 19, cJSON_CreateString("gone.txt")); },
      "{F}/gone.txt: cannot read this level"},
+    {"level file a device",
+     [](cJSON* m, const std::string&) {
+         cJSON_ReplaceItemInArray(cJSON_GetObjectItem(m, "levels"), 3, cJSON_CreateString("../../dev/zero"));
+     },
+     "{F}/../../dev/zero: cannot read this level (it is not a regular file)"},
+    {"image a FIFO",
+     [](cJSON* m, const std::string& f) {
+         mkfifo((f + "/fifo.png").c_str(), 0600);
+         set_string(entry(m, "sprites", 7), "file", "fifo.png");
+     },
+     "{F}/fifo.png: cannot load this PNG (not a regular file)"},
     // Tile 2f is the 48th: level 1 draws with tile set 3 (85 tiles), level 2 with set 0 (47).
     {"level checked against its own tile set",
      [](cJSON* m, const std::string& f) {
@@ -315,21 +335,67 @@ TEST(Manifest, FileProblemsNameTheFile) {
     EXPECT_EQ(load_assets(deep.c_str(), LEVEL_TILE_SETS, msg, sizeof msg), nullptr);
     EXPECT_STREQ(msg, "manifest.jsn: the path is too long");
 
+    // Only a regular file, and not a megabyte or more: a FIFO would block the
+    // start for ever and /dev/zero would fill the memory.
+    const struct {
+        std::function<void(const std::string&)> make;
+        std::string problem;
+    } files[] = {
+        {[](const std::string& m) { mkfifo(m.c_str(), 0600); }, "it is not a regular file"},
+        {[](const std::string& m) { symlink("/dev/zero", m.c_str()); }, "it is not a regular file"},
+        {[](const std::string& m) { mkdir(m.c_str(), 0700); }, "it is not a regular file"},
+        {[](const std::string& m) { write_text(m, std::string(MANIFEST_FILE_LIMIT + 1, ' ')); },
+         "a manifest holds at most 1048576 bytes"},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.problem);
+        temp_folder odd;
+        f.make(odd.file("manifest.jsn"));
+        EXPECT_EQ(load_assets(odd.path.c_str(), LEVEL_TILE_SETS, msg, sizeof msg), nullptr);
+        EXPECT_EQ(std::string(msg), odd.file("manifest.jsn") + ": cannot read the manifest (" + f.problem + ")");
+    }
+
     // A message longer than the buffer is cut, never overrun.
     char small[24];
     EXPECT_EQ(load_assets(dir.path.c_str(), LEVEL_TILE_SETS, small, sizeof small), nullptr);
     EXPECT_EQ(std::string(small), (dir.path + "/manifest.jsn: not found").substr(0, sizeof small - 1));
 }
 
+TEST(Manifest, AnEmptyFolderNameIsTheCurrentFolder) {
+    temp_folder dir;
+    write_art(dir.path);
+    cJSON* m = valid_manifest();
+    write_manifest(dir.path, m);
+    cJSON_Delete(m);
+    temp_folder empty;
+    std::string before = std::filesystem::current_path();
+    char found_msg[LOAD_MESSAGE_SIZE] = "";
+    char missing_msg[LOAD_MESSAGE_SIZE] = "";
+    std::filesystem::current_path(dir.path);
+    asset_set* found = load_assets("", LEVEL_TILE_SETS, found_msg, sizeof found_msg);
+    std::filesystem::current_path(empty.path);
+    asset_set* missing = load_assets("", LEVEL_TILE_SETS, missing_msg, sizeof missing_msg);
+    std::filesystem::current_path(before);
+    EXPECT_NE(found, nullptr) << found_msg;
+    EXPECT_EQ(missing, nullptr);
+    EXPECT_STREQ(missing_msg,
+                 "manifest.jsn: not found. brimwald --extract creates the assets folder from your TORVEN.RSC.");
+    free_assets(found);
+}
+
 TEST(Manifest, InvalidJsonNamesTheLineWhereParsingStopped) {
     temp_folder dir;
+    const std::string zero(1, '\0');
     struct {
-        const char* text;
+        std::string text;
         int line;
     } cases[] = {
         {"{\n  \"version\": 1\n}\n\n  trailing", 5},
         {"{\n  \"version\": 1,\n  \"sprites\": [ 1, 2,, ]\n}\n", 3},
         {"", 1},
+        // A zero byte is no white space: what follows it is not silently dropped.
+        {"{\n  \"version\": 1\n}\n" + zero + "{ \"sprites\": 5 }\n", 4},
+        {"{\n  \"version\": 1,\n  \"note\": \"a" + zero + "b\"\n}\n", 3},
     };
     for (const auto& c : cases) {
         write_text(dir.file("manifest.jsn"), c.text);

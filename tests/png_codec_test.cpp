@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "assets/png_codec.h"
+#include "test_files.h"
 
 namespace {
 
@@ -43,6 +44,14 @@ TEST(PngCodec, DecodesToTheEncodedPixels) {
         int length = 0;
         uint8_t* png = png_encode_rgba(rgba.data(), c.width, c.height, &length);
         ASSERT_NE(png, nullptr);
+        // stb_image checks neither the CRCs nor the zlib checksum; every
+        // other decoder does.
+        int sw = 0, sh = 0;
+        std::vector<uint8_t> strict;
+        EXPECT_EQ(strict_png_rgba(std::string((const char*)png, (size_t)length), &sw, &sh, &strict), "");
+        EXPECT_EQ(sw, c.width);
+        EXPECT_EQ(sh, c.height);
+        EXPECT_TRUE(strict == rgba) << "the checking decoder reads other pixels";
         std::string path = testing::TempDir() + "png_codec_case.png";
         FILE* f = std::fopen(path.c_str(), "wb");
         ASSERT_NE(f, nullptr);

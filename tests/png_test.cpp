@@ -1,6 +1,7 @@
 // PNG import into the shared palette: colour order, transparency, the colour
 // limit and the colour types the decoder converts.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -185,6 +186,73 @@ TEST(Png, GreyPaletteAndSixteenBitFilesImportOpaque) {
     ASSERT_TRUE(r.ok) << r.message;
     EXPECT_EQ(r.indices, (std::vector<uint8_t>{4, 14}));
     EXPECT_EQ(pal.colour_count, 17);
+}
+
+TEST(Png, AnEmptyFirstDataChunkIsNoFault) {
+    // stb copies the empty chunk's zero bytes to a null pointer, which the
+    // sanitizer build would stop on, were that check not off for the codec.
+    temp_folder dir;
+    palette pal;
+    palette_reset(&pal);
+    write_png_raw(dir.file("split.png"), 4, 1, 8, 0, {0x00, 0x55, 0xAA, 0xFF}, {}, true);
+    import_result r = import_file(dir.file("split.png"), &pal);
+    ASSERT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(r.indices, (std::vector<uint8_t>{0, 8, 7, 15}));
+}
+
+TEST(Png, SizesBeyondWhatTheArtCanUseAreRefusedBeforeDecoding) {
+    // The decoder would allocate what the header claims: 8192 a side at most.
+    temp_folder dir;
+    palette pal;
+    palette_reset(&pal);
+    write_png_raw(dir.file("widest.png"), 8192, 1, 8, 0, std::vector<uint8_t>(8192, 0));
+    import_result r = import_file(dir.file("widest.png"), &pal);
+    EXPECT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(r.width, 8192);
+    write_png_raw(dir.file("wider.png"), 8193, 1, 8, 0, std::vector<uint8_t>(8193, 0));
+    write_png_raw(dir.file("taller.png"), 1, 8193, 8, 0, std::vector<uint8_t>(8193, 0));
+    for (const char* name : {"wider.png", "taller.png"}) {
+        r = import_file(dir.file(name), &pal);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.message, dir.file(name) + ": cannot load this PNG (too large)");
+    }
+}
+
+// Found by the fuzzer: a 5 by 2 picture whose chunks made the decoder ask
+// for 2 GB before reading on.
+const uint8_t GREEDY_PNG[] = {
+    0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52,
+    0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00, 0x02, 0x04, 0x03, 0x00, 0x00, 0x00, 0x8d, 0x86, 0x60,
+    0x50, 0x00, 0x00, 0x00, 0x0c, 0x50, 0x4c, 0x54, 0x45, 0x00, 0x10, 0x00, 0x00, 0x00, 0x00, 0x00,
+    0x00, 0x10, 0x00, 0x6f, 0xaa, 0x8e, 0x4e, 0x22, 0x14, 0x00, 0x00, 0x00, 0x04, 0x74, 0x52, 0x00,
+    0x53, 0x4e, 0xff, 0xff, 0xff, 0xb3, 0x2d, 0x40, 0x31, 0x00, 0x00, 0x00, 0x0e, 0x49, 0x44, 0x41,
+    0x54, 0x7a, 0x9c, 0x00, 0x00, 0x08, 0x00, 0x00, 0x00, 0x08, 0x08, 0x06, 0x00, 0x00, 0x00, 0xc4,
+    0x0f, 0xbe, 0x8b, 0x40, 0x00, 0x00, 0x00, 0x49, 0x44, 0x41, 0x54, 0x35, 0xaf, 0x06, 0x1e, 0x00,
+    0x00, 0x00, 0x4c, 0x49, 0x44, 0x41, 0x78, 0x8d, 0x01, 0x0e, 0x54, 0x00, 0x6d, 0x9c, 0x00, 0x7f,
+    0xfd, 0x84, 0x20, 0x48,
+};
+
+TEST(Png, AClaimForMoreMemoryThanAnyArtNeedsIsRefused) {
+    temp_folder dir;
+    palette pal;
+    palette_reset(&pal);
+    write_text(dir.file("greedy.png"), std::string((const char*)GREEDY_PNG, sizeof GREEDY_PNG));
+    import_result r = import_file(dir.file("greedy.png"), &pal);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, dir.file("greedy.png") + ": cannot load this PNG (outofmem)");
+}
+
+TEST(Png, OnlyRegularFilesAreRead) {
+    temp_folder dir;
+    palette pal;
+    palette_reset(&pal);
+    ASSERT_EQ(mkfifo(dir.file("fifo.png").c_str(), 0600), 0);
+    for (const std::string& path : {dir.file("fifo.png"), dir.path, std::string("/dev/zero")}) {
+        SCOPED_TRACE(path);
+        import_result r = import_file(path, &pal);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.message, path + ": cannot load this PNG (not a regular file)");
+    }
 }
 
 TEST(Png, UnreadableFilesNameTheDecodersReason) {

@@ -44,18 +44,38 @@ expect "viewer without manifest" 1 err "$missing" -- "$view" --assets "$work/non
 mkdir -p "$work/broken"
 printf '{ "version": 1 }\n}' >"$work/broken/manifest.jsn"
 expect "broken manifest" 1 err "brimwald: $work/broken/manifest.jsn: not valid JSON near line 2" -- "$game" --assets "$work/broken"
-expect "nothing to extract" 1 err "brimwald: There is no TORVEN.RSC here, in orig/, beside the program or up to two folders above it. Name it: --extract PATH" -- "$game" --extract
+# The search covers the program's folder and two above it: a copy of the
+# program in a folder of the test's own cannot find a TORVEN.RSC or orig/
+# that happens to stand beside the checkout.
+mkdir -p "$work/a/b/bin"
+cp "$game" "$work/a/b/bin/brimwald"
+expect "nothing to extract" 1 err "brimwald: There is no TORVEN.RSC here, in orig/, beside the program or up to two folders above it. Name it: --extract PATH" -- "$work/a/b/bin/brimwald" --extract
 [ -e "$work/assets" ] && { echo "FAIL nothing to extract: it made an assets folder"; failures=$((failures + 1)); }
 expect "missing named file" 1 err "brimwald: cannot read $work/orig/TORVEN.RSC: No such file or directory" -- "$game" --extract "$work/orig/TORVEN.RSC"
 printf 'not the file' >"$work/TORVEN.RSC"
 if "$game" --extract "$work/TORVEN.RSC" >"$work/out" 2>"$work/err"; then
     echo "FAIL wrong file: extraction succeeded"; failures=$((failures + 1))
-elif ! grep -q "^brimwald: $work/TORVEN.RSC is not the TORVEN.RSC this game knows: sha256 [0-9a-f]\{64\}, expected" "$work/err"; then
+elif ! grep -q "^brimwald: $work/TORVEN.RSC \(is not the TORVEN.RSC this game knows: sha256 [0-9a-f]\{64\}, expected [0-9a-f]\{64\}\|has sha256 [0-9a-f]\{64\}, but this build knows no digest to check it against; whoever builds the game sets it with cmake -DBRIMWALD_RSC_SHA256=DIGEST, as the README says\)$" "$work/err"; then
     echo "FAIL wrong file: unexpected message"; cat "$work/err"; failures=$((failures + 1))
 else
     passes=$((passes + 1))
 fi
 [ -e "$work/assets" ] && { echo "FAIL wrong file: it made an assets folder"; failures=$((failures + 1)); }
+
+# A video driver that does not exist: the window cannot open (status 1), and
+# without a display the message goes to standard error only.
+if [ -e "$build/assets/manifest.jsn" ]; then
+    env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEO_DRIVER=no_such_driver \
+        "$game" --assets "$build/assets" >"$work/out" 2>"$work/err" </dev/null
+    got=$?
+    if [ "$got" != 1 ]; then
+        echo "FAIL window failure: status $got, expected 1"; cat "$work/err"; failures=$((failures + 1))
+    elif ! grep -q "^brimwald: cannot open a window: ." "$work/err"; then
+        echo "FAIL window failure: unexpected message"; cat "$work/err"; failures=$((failures + 1))
+    else
+        passes=$((passes + 1))
+    fi
+fi
 
 echo "$passes passed, $failures failed"
 [ "$failures" = 0 ]

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The level viewer in a real X window: Up twice from level 3, Right held half a
-# second, then the window's picture is checked against the map drawn offline.
+# second, then the window's picture is awaited until it matches the map drawn
+# offline, scrolled.
 # $1 is the build folder.
 set -u
 build=${1:?the build folder}
@@ -69,19 +70,32 @@ fi
 # A window wider than 4:3, so the picture needs bars at the sides.
 xdotool windowsize "$wid" 1000 600
 xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
-sleep 0.3
-xdotool key Up
-sleep 0.1
-xdotool key Up
-sleep 0.1
+xdotool key Up Up
+
+# Right held half a second is the input itself; what follows waits for the
+# window to show level 5 scrolled to the right in its letterbox, with a
+# deadline, instead of trusting any fixed wait to be long enough.
 xdotool keydown Right
 sleep 0.5
 xdotool keyup Right
-sleep 0.3
-xwd -id "$wid" -silent -out "$work/window.xwd"
-
-"$build/window_check" "$work/window.xwd" "$build/assets" 5
-status=$?
+status=1
+deadline=$((SECONDS + 20))
+while [ "$SECONDS" -lt "$deadline" ]; do
+  if xwd -id "$wid" -silent -out "$work/window.xwd" 2>/dev/null &&
+     "$build/window_check" "$work/window.xwd" "$build/assets" 5 >"$work/check.log" 2>&1; then
+    status=0
+    break
+  fi
+  if ! kill -0 "$viewer_pid" 2>/dev/null; then
+    echo "the viewer ended early:"; cat "$work/viewer.log"
+    break
+  fi
+  sleep 0.1
+done
+if [ "$status" != 0 ]; then
+  echo "the window never showed level 5 scrolled to the right; the last check said:"
+  cat "$work/check.log"
+fi
 
 # Escape ends the viewer with status 0.
 xdotool key Escape

@@ -335,16 +335,19 @@ TEST_F(maps, AnimatedTilesShowCounterModuloFrameCount) {
     // Tile 2 has 3 frames: counter 7 shows frame 1. Tile 0 has one frame.
     map->tiles[0] = 2;
     map->tiles[1] = 0;
-    for (uint32_t anim : {7u, 8u, 1000u}) {
-        draw_map(s.get(), tiles, map, 0, anim);
+    const struct {
+        uint32_t anim;
+        int frame;  // of tile 2
+    } cases[] = {{7, 1}, {8, 2}, {9, 0}, {1000, 1}};
+    for (const auto& c : cases) {
+        draw_map(s.get(), tiles, map, 0, c.anim);
         for (int y = 0; y < 16; y++)
             for (int x = 0; x < 16; x++) {
-                uint8_t want2 = tile_pixel(2, int(anim % 3), x, y), want0 = tile_pixel(0, 0, x, y);
-                ASSERT_EQ(at(0, 16 + x, 16 + y), want2 == TRANSPARENT_INDEX ? 0 : want2);
-                ASSERT_EQ(at(0, 16 + x, 32 + y), want0 == TRANSPARENT_INDEX ? 0 : want0);
+                uint8_t want2 = tile_pixel(2, c.frame, x, y), want0 = tile_pixel(0, 0, x, y);
+                ASSERT_EQ(at(0, 16 + x, 16 + y), want2 == TRANSPARENT_INDEX ? 0 : want2) << c.anim;
+                ASSERT_EQ(at(0, 16 + x, 32 + y), want0 == TRANSPARENT_INDEX ? 0 : want0) << c.anim;
             }
     }
-    EXPECT_EQ(7u % 3, 1u);
 }
 
 TEST_F(maps, ColumnScrollIsEightPixelsAColumn) {

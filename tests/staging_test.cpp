@@ -83,7 +83,20 @@ struct staging_case {
     expect_target t;
     std::vector<std::string> unchanged;  // other paths that must stay as they were
     std::vector<std::string> gone;
+    bool target_stays_a_link = false;  // "assets" is still the link it was
 };
+
+const std::string IN_THE_WAY =
+    " is in the way: the game needs that name while it extracts; move or rename it";
+
+// The folder a link points to, "real" beside the target.
+void link_assets_to_real(const std::string& d) { symlink((d + "/real").c_str(), (d + "/assets").c_str()); }
+
+std::string link_target(const std::string& path) {
+    char to[PATH_SIZE];
+    ssize_t n = readlink(path.c_str(), to, sizeof to - 1);
+    return n < 0 ? "" : std::string(to, size_t(n));
+}
 
 }  // namespace
 
@@ -137,6 +150,41 @@ TEST(Staging, DocumentedCases) {
          {}, {"assets/brimwald.tmp"}},
         {"a target too long for its temporary names", [](auto&) {}, nullptr, false,
          "{target}: the path is too long", T_NONE, {}, {}},
+        // A link as the target: only the link is replaced, and the folder it
+        // points to never gets a marker or loses a file.
+        {"a link to an assets folder with force",
+         [](auto& d) { old_assets(d + "/real"), link_assets_to_real(d); }, "assets", true, "", T_NEW,
+         {"real"}, {"assets.new", "assets.old"}},
+        {"a link to an assets folder without force",
+         [](auto& d) { old_assets(d + "/real"), link_assets_to_real(d); }, "assets", false,
+         "{d}/assets already exists and may hold your edits; use --force to replace it",
+         T_AS_BEFORE, {"real"}, {"assets.new", "assets.old"}, true},
+        {"a link to a marked assets folder, left by an earlier run that wrote through it",
+         [](auto& d) { old_assets(d + "/real"), mark(d + "/real"), link_assets_to_real(d); },
+         "assets", true, "", T_NEW, {"real"}, {"assets.new", "assets.old"}},
+        {"a link to a folder without a manifest",
+         [](auto& d) { make_dirs(d + "/real"), write_text(d + "/real/notes.txt", "mine"), link_assets_to_real(d); },
+         "assets", true,
+         "{d}/assets is not an assets folder (it has no manifest.jsn); choose another folder",
+         T_AS_BEFORE, {"real"}, {"assets.new"}, true},
+        {"a link to an empty folder", [](auto& d) { make_dirs(d + "/real"), link_assets_to_real(d); },
+         "assets", false, "", T_NEW, {"real"}, {"assets.new", "assets.old"}},
+        {"a link that points nowhere", [](auto& d) { link_assets_to_real(d); }, "assets", true,
+         "{d}/assets exists and is not a folder", T_AS_BEFORE, {}, {"assets.new", "real"}, true},
+        {"a link named like the new folder, to a marked folder",
+         [](auto& d) {
+             make_dirs(d + "/real"), mark(d + "/real");
+             symlink((d + "/real").c_str(), (d + "/assets.new").c_str());
+         },
+         "assets", false,
+         "{d}/assets.new is in the way: the game needs that name while it extracts; move or rename it",
+         T_NONE, {"real"}, {}},
+        {"a link named like the old folder, to a marked assets folder",
+         [](auto& d) {
+             old_assets(d + "/real"), mark(d + "/real");
+             symlink((d + "/real").c_str(), (d + "/assets.old").c_str());
+         },
+         "assets", false, "", T_NEW, {"real"}, {"assets.new"}},
     };
     for (const staging_case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -145,6 +193,7 @@ TEST(Staging, DocumentedCases) {
         tree before_t = snapshot(d / "assets");
         tree before_o = unmarked(snapshot(d / "assets.old"));
         std::string before_file = read_text(d / "assets");
+        std::string before_link = link_target(d / "assets");
         std::vector<tree> before_other;
         for (const std::string& p : c.unchanged) before_other.push_back(snapshot(d / p));
 
@@ -167,6 +216,10 @@ TEST(Staging, DocumentedCases) {
                 << "the old folder is not back without its marker";
         } else {
             EXPECT_FALSE(exists(d / "assets"));
+        }
+        if (c.target_stays_a_link) {
+            EXPECT_FALSE(before_link.empty());
+            EXPECT_EQ(link_target(d / "assets"), before_link) << "the link changed";
         }
         for (size_t i = 0; i < c.unchanged.size(); i++)
             EXPECT_TRUE(snapshot(d / c.unchanged[i]) == before_other[i]) << c.unchanged[i] << " changed";
@@ -366,6 +419,45 @@ TEST(Staging, AFaultNeverTouchesAFolderThatIsNotTheExtractors) {
     }
 }
 
+TEST(Staging, AFaultNeverWritesThroughALinkedTargetNorLosesTheLink) {
+    for (bool stop : {false, true}) {
+        SCOPED_TRACE(stop ? "stopping" : "one fault");
+        for (long k = 1;; k++) {
+            temp_folder d;
+            old_assets(d / "real");
+            link_assets_to_real(d.path);
+            tree real = snapshot(d / "real");
+            std::string link = link_target(d / "assets");
+            std::string message;
+            stop ? fs_stop_at(k) : fs_fail_at(k);
+            bool ok = run_small(d / "assets", true, &message);
+            long used = fs_operations();
+            fs_fail_at(0);
+            EXPECT_TRUE(snapshot(d / "real") == real) << "fault " << k << ": the linked folder changed";
+            bool t_link = link_target(d / "assets") == link;
+            bool t_new = !t_link && unmarked(snapshot(d / "assets")) == small_assets();
+            bool parked = !exists(d / "assets") && link_target(d / "assets.old") == link;
+            EXPECT_TRUE(t_link || t_new || parked) << "fault " << k << ": the link is lost";
+            if (used < k) {
+                EXPECT_TRUE(ok) << message;
+                EXPECT_TRUE(t_new);
+                EXPECT_FALSE(exists(d / "assets.old"));
+                break;
+            }
+            // The next run succeeds, unless the link waits under the old name,
+            // which is never removed as a leftover: the run names it instead.
+            bool waits = link_target(d / "assets.old") == link && exists(d / "assets");
+            bool next = run_small(d / "assets", true, &message);
+            if (waits)
+                EXPECT_EQ(message, d / "assets.old" + IN_THE_WAY) << "after fault " << k;
+            else
+                EXPECT_TRUE(next) << "after fault " << k << ": " << message;
+            EXPECT_TRUE(snapshot(d / "real") == real) << "after fault " << k;
+            if (testing::Test::HasFailure()) break;
+        }
+    }
+}
+
 TEST(Staging, AFaultInTheRealWriterIsReportedAndLeavesNoFolder) {
     // Every operation of a full extraction into a new folder, each failing once.
     for (long k = 1;; k++) {
@@ -409,6 +501,46 @@ TEST(RemoveTree, RemovesLinksAsLinksAndReadOnlyEntries) {
     EXPECT_FALSE(exists(d / "doomed"));
     EXPECT_TRUE(snapshot(d / "elsewhere") == elsewhere);
     EXPECT_TRUE(remove_tree((d / "never-there").c_str()));
+}
+
+namespace {
+
+mode_t mode_of(const std::string& path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+}  // namespace
+
+TEST(RemoveTree, MakesReadOnlyEntriesWritableBeforeRemovingThem) {
+    // Root removes read-only entries anyway, so removal alone proves nothing:
+    // stopped at every point, the removal must have made each read-only entry
+    // writable, with its other mode bits kept, before the step that removes it.
+    bool saw_file = false, saw_folder = false;
+    for (long k = 1;; k++) {
+        SCOPED_TRACE(k);
+        temp_folder d;
+        make_dirs(d / "doomed/sub");
+        write_text(d / "doomed/sub/locked.txt", "locked");
+        ASSERT_EQ(chmod((d / "doomed/sub/locked.txt").c_str(), 0444), 0);
+        ASSERT_EQ(chmod((d / "doomed/sub").c_str(), 0555), 0);
+        fs_stop_at(k);
+        bool ok = remove_tree((d / "doomed").c_str());
+        long used = fs_operations();
+        fs_fail_at(0);
+        mode_t file = mode_of(d / "doomed/sub/locked.txt");
+        mode_t folder = mode_of(d / "doomed/sub");
+        if (file) EXPECT_TRUE(file == 0444 || file == 0644) << std::oct << file;
+        if (folder) EXPECT_TRUE(folder == 0555 || folder == 0755) << std::oct << folder;
+        saw_file = saw_file || file == 0644;
+        saw_folder = saw_folder || folder == 0755;
+        if (used < k) {
+            EXPECT_TRUE(ok);
+            break;
+        }
+    }
+    EXPECT_TRUE(saw_file) << "the read-only file was never made writable";
+    EXPECT_TRUE(saw_folder) << "the read-only folder was never made writable";
 }
 
 TEST(RemoveTree, AMarkedFolderKeepsItsMarkerUntilTheRestIsGone) {

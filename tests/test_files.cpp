@@ -3,6 +3,7 @@
 
 #include <cJSON.h>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -97,7 +98,8 @@ std::string zlib_stored(const std::string& raw) {
 }  // namespace
 
 void write_png_raw(const std::string& path, int w, int h, int bit_depth, int colour_type,
-                   const std::vector<uint8_t>& rows, const std::vector<uint8_t>& plte) {
+                   const std::vector<uint8_t>& rows, const std::vector<uint8_t>& plte,
+                   bool empty_idat_first) {
     ASSERT_EQ(rows.size() % h, 0u);
     size_t row_bytes = rows.size() / h;
     std::string raw;
@@ -114,9 +116,59 @@ void write_png_raw(const std::string& path, int w, int h, int bit_depth, int col
     ihdr += std::string(3, '\0');  // deflate, adaptive filtering, no interlace
     put_chunk(png, "IHDR", ihdr);
     if (!plte.empty()) put_chunk(png, "PLTE", std::string(plte.begin(), plte.end()));
+    if (empty_idat_first) put_chunk(png, "IDAT", "");
     put_chunk(png, "IDAT", zlib_stored(raw));
     put_chunk(png, "IEND", "");
     write_text(path, png);
+}
+
+namespace {
+
+uint32_t get32(const std::string& s, size_t at) {
+    return uint32_t(uint8_t(s[at])) << 24 | uint32_t(uint8_t(s[at + 1])) << 16 |
+           uint32_t(uint8_t(s[at + 2])) << 8 | uint32_t(uint8_t(s[at + 3]));
+}
+
+}  // namespace
+
+std::string strict_png_rgba(const std::string& png, int* w, int* h, std::vector<uint8_t>* rgba) {
+    if (png.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return "no PNG signature";
+    std::string idat;
+    bool header = false, end = false;
+    for (size_t at = 8; !end;) {
+        if (at + 12 > png.size()) return "a chunk runs past the end";
+        uint32_t length = get32(png, at);
+        if (length > png.size() - at - 12) return "a chunk runs past the end";
+        std::string type = png.substr(at + 4, 4);
+        const Bytef* body = (const Bytef*)png.data() + at + 4;
+        if (crc32(0, body, 4 + length) != get32(png, at + 8 + length)) return "the CRC of " + type + " is wrong";
+        std::string data = png.substr(at + 8, length);
+        if (type == "IHDR") {
+            if (length != 13) return "IHDR is not 13 bytes";
+            *w = (int)get32(data, 0);
+            *h = (int)get32(data, 4);
+            if (data.substr(8) != std::string("\x08\x06\0\0\0", 5)) return "not 8-bit RGBA without interlace";
+            header = true;
+        } else if (type == "IDAT") {
+            idat += data;
+        } else if (type == "IEND") {
+            end = true;
+        }
+        at += 12 + length;
+    }
+    if (!header) return "no IHDR";
+    size_t row = 1 + 4 * (size_t)*w;
+    std::vector<uint8_t> raw(row * *h + 1);
+    uLongf got = raw.size();
+    int z = uncompress(raw.data(), &got, (const Bytef*)idat.data(), idat.size());
+    if (z != Z_OK) return "zlib refuses the image data (" + std::to_string(z) + ")";
+    if (got != row * *h) return "the image data has " + std::to_string(got) + " bytes";
+    rgba->clear();
+    for (int y = 0; y < *h; y++) {
+        if (raw[row * y] != 0) return "row " + std::to_string(y) + " has filter type " + std::to_string(raw[row * y]);
+        rgba->insert(rgba->end(), raw.begin() + row * y + 1, raw.begin() + row * (y + 1));
+    }
+    return "";
 }
 
 namespace {

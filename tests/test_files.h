@@ -24,9 +24,15 @@ std::string replace_all(std::string text, const std::string& from, const std::st
 // Four bytes per pixel, red, green, blue, alpha, through the codec's own encoder.
 void write_png_rgba(const std::string& path, int w, int h, const std::vector<uint8_t>& rgba);
 // Any colour type and depth: `rows` holds the raw scanlines without filter bytes;
-// the data goes into stored deflate blocks.
+// the data goes into stored deflate blocks, after an empty IDAT chunk when asked.
 void write_png_raw(const std::string& path, int w, int h, int bit_depth, int colour_type,
-                   const std::vector<uint8_t>& rows, const std::vector<uint8_t>& plte = {});
+                   const std::vector<uint8_t>& rows, const std::vector<uint8_t>& plte = {},
+                   bool empty_idat_first = false);
+
+// Decodes a PNG as the writer makes it (8-bit RGBA, filter type 0) with a
+// decoder that checks what stb_image does not: every chunk's CRC and the zlib
+// stream's own checksum (zlib's uncompress). Empty on success, else why not.
+std::string strict_png_rgba(const std::string& png, int* w, int* h, std::vector<uint8_t>* rgba);
 
 // The art that valid_manifest names: sprite.png (32x24), tiles.png (32x32),
 // picture.png (192x160) and level.txt (12 by 10 tiles 00), all in EGA colours.

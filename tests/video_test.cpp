@@ -31,6 +31,21 @@ TEST(WindowSize, SuitsTheDisplay) {
     }
 }
 
+TEST(VsyncChoice, WaitsOnlyWhenTheFrameRateFitsTheDisplaysRate) {
+    const struct {
+        bool have_mode;
+        float refresh_hz;
+        uint32_t fps, rate;
+    } cases[] = {
+        {true, 59.94f, 60, 60},  {true, 60.0f, 75, 0},  {true, 60.0f, 60, 60},
+        {true, 144.0f, 30, 144}, {true, 59.4f, 60, 0},  {true, 74.6f, 75, 75},
+        {true, 0.0f, 30, 0},     {false, 60.0f, 30, 0}, {true, 0.4f, 0, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(host_vsync_rate(c.have_mode, c.refresh_hz, c.fps), c.rate)
+            << c.have_mode << " " << c.refresh_hz << " Hz, " << c.fps << " fps";
+}
+
 TEST(PageConversion, WritesOpaquePixelsRowsFollowingThePitch) {
     palette pal;
     palette_reset(&pal);
@@ -59,8 +74,13 @@ TEST(VideoHost, OpensPresentsAndTearsDownOnTheDummyDriver) {
     palette_reset(&pal);
     std::vector<uint8_t> page(SCREEN_W * SCREEN_H, 9);
     sdl_present(page.data(), &pal);
-    host_choose_vsync(30);
+    // The dummy display reports no refresh rate: nothing to wait for.
+    const SDL_DisplayMode* mode = SDL_GetCurrentDisplayMode(SDL_GetPrimaryDisplay());
+    ASSERT_NE(mode, nullptr);
+    EXPECT_EQ(host_choose_vsync(30), host_vsync_rate(true, mode->refresh_rate, 30));
+    EXPECT_EQ(host_choose_vsync(30), 0u) << mode->refresh_rate << " Hz";
     host_teardown();
+    EXPECT_EQ(host_choose_vsync(30), 0u);  // no renderer any more
     sdl_present(page.data(), &pal);  // after teardown: nothing to draw to
     host_teardown();
 }

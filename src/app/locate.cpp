@@ -112,19 +112,25 @@ bool find_resource_file(char* path, size_t path_size, char* assets, size_t asset
     return find_resource_file_from(base_path(), path, path_size, assets, assets_size);
 }
 
-void assets_folder_beside(const char* resource_path, char* assets, size_t size) {
-    char folder[SEARCH_PATH_SIZE];
-    std::snprintf(folder, sizeof folder, "%s", resource_path);
-    size_t length = std::strlen(folder);
-    while (length > 0 && !is_separator(folder[length - 1])) length--;
+bool assets_folder_beside(const char* resource_path, char* assets, size_t size) {
+    if (size > 0) assets[0] = 0;
+    // Cut to the buffer, the path would name a folder further up.
+    size_t length = std::strlen(resource_path);
+    if (length >= SEARCH_PATH_SIZE) return false;
+    while (length > 0 && !is_separator(resource_path[length - 1])) length--;
     // Beside an "orig" folder, not inside it.
-    if (length >= 5 && (length == 5 || is_separator(folder[length - 6]))) {
-        const char* name = folder + length - 5;
+    if (length >= 5 && (length == 5 || is_separator(resource_path[length - 6]))) {
+        const char* name = resource_path + length - 5;
         bool orig = true;
         for (int i = 0; i < 4; i++)
             orig = orig && std::tolower(static_cast<unsigned char>(name[i])) == "orig"[i];
         if (orig) length -= 5;
     }
-    folder[length] = 0;
-    std::snprintf(assets, size, "%s%s", folder, "assets");
+    char folder[SEARCH_PATH_SIZE];
+    int n = std::snprintf(folder, sizeof folder, "%.*s%s", static_cast<int>(length), resource_path,
+                          "assets");
+    if (n < 0 || static_cast<size_t>(n) >= sizeof folder || static_cast<size_t>(n) >= size)
+        return false;
+    std::memcpy(assets, folder, static_cast<size_t>(n) + 1);
+    return true;
 }

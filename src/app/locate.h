@@ -9,8 +9,10 @@ const char* find_assets();
 // The first resource file in the search places, with the assets folder that
 // belongs to it. Never extracts.
 bool find_resource_file(char* path, size_t path_size, char* assets, size_t assets_size);
-// Where an extraction of that resource file puts its assets folder.
-void assets_folder_beside(const char* resource_path, char* assets, size_t size);
+// Where an extraction of that resource file puts its assets folder; false
+// (and nothing written) when the path or the folder does not fit: a path is
+// never cut.
+bool assets_folder_beside(const char* resource_path, char* assets, size_t size);
 
 // ---- the search itself, for a given program folder -------------------------
 

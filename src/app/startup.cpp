@@ -14,15 +14,17 @@
 #include "game/game.h"
 #include "host/host.h"
 
-namespace {
-
 // Extraction runs without SDL: no window, no message box.
-int run_extraction(const game_command_line* cl) {
+int run_extraction_expecting(const game_command_line* cl, const char* expected_hex) {
     char found[512];
     char beside[512];
     const char* resource = cl->resource_path;
     if (resource) {
-        assets_folder_beside(resource, beside, sizeof beside);
+        // A folder named with --assets needs nothing derived.
+        if (!assets_folder_beside(resource, beside, sizeof beside) && !cl->assets_dir) {
+            std::fprintf(stderr, "brimwald: %s: the path is too long\n", resource);
+            return 1;
+        }
     } else if (find_resource_file(found, sizeof found, beside, sizeof beside)) {
         resource = found;
     } else {
@@ -33,12 +35,18 @@ int run_extraction(const game_command_line* cl) {
     }
     const char* out = cl->assets_dir ? cl->assets_dir : beside;
     char msg[EXTRACT_MESSAGE_SIZE];
-    if (!extract_assets(resource, out, cl->force, msg, sizeof msg)) {
+    if (!extract_assets_expecting(resource, out, cl->force, expected_hex, msg, sizeof msg)) {
         std::fprintf(stderr, "brimwald: %s\n", msg);
         return 1;
     }
     std::printf("brimwald: wrote %s\n", out);
     return 0;
+}
+
+namespace {
+
+int run_extraction(const game_command_line* cl) {
+    return run_extraction_expecting(cl, RSC_EXPECTED_SHA256);
 }
 
 }  // namespace

@@ -41,11 +41,30 @@ struct level_map {
     uint8_t tiles[MAP_ROWS * MAX_MAP_COLS];  // column by column: tiles[c * MAP_ROWS + r]
 };
 
-// Reads a whole file into a new zero-terminated buffer (free with std::free);
-// null when it cannot be opened or read, or memory runs out.
+// What a level file and the manifest may hold: a level is a few kilobytes at
+// most (201 numbers of three characters in ten rows), a manifest well under a
+// megabyte.
+constexpr size_t LEVEL_FILE_LIMIT = 16384;
+constexpr size_t MANIFEST_FILE_LIMIT = 1048576;
+
+enum read_failure { READ_CANNOT_OPEN, READ_NOT_A_FILE, READ_TOO_LARGE, READ_ERROR };
+
+// Reads a whole regular file of at most `limit` bytes into a new
+// zero-terminated buffer (free with std::free); null when it cannot be opened
+// or read, is no regular file, is larger, or memory runs out, with the reason
+// in *failure when that is given.
+char* read_file_upto(const char* path, size_t limit, size_t* length, read_failure* failure);
+// The same within the manifest's limit.
 char* read_whole_file(const char* path, size_t* length);
 // Null on success, with *text past the row and one line feed; else the reason.
-const char* parse_level_row(const char** text, int tile_count, level_map* map, int row);
+// The text ends at `end`; a zero byte before it is a character like any other.
+const char* parse_level_row(const char** text, const char* end, int tile_count, level_map* map,
+                            int row);
+// The ten rows of a level's text (`length` bytes) into the map; false with
+// "PATH: line N ..." in the buffer. Used by load_level and by the extractor,
+// which checks each level it writes.
+bool parse_level_text(const char* path, const char* text, size_t length, int tile_count,
+                      level_map* map, char* msg, size_t size);
 bool load_level(const char* folder, const char* name, int tile_count, level_map* map,
                 char* msg, size_t size);
 

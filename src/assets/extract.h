@@ -9,9 +9,12 @@
 struct cJSON;
 
 constexpr size_t EXTRACT_MESSAGE_SIZE = 1024;
+// No TORVEN.RSC comes near this: its last level ends below 200000 bytes.
+constexpr size_t RSC_FILE_LIMIT = 1048576;
 
 // The digest of the one known TORVEN.RSC, 64 lower-case hexadecimal digits;
-// empty when the build was given none, and then every file is refused.
+// empty when the build was given none, and then every file is refused with a
+// message that says how a builder sets it.
 extern const char RSC_EXPECTED_SHA256[];
 
 // Reads and verifies the resource file, then writes the assets folder in its

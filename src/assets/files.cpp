@@ -34,6 +34,12 @@ bool regular_file(const char* path) {
     return stat_path(path, &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// The path itself, not what a link points to.
+bool real_folder(const char* path) {
+    struct stat st;
+    return lstat_path(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 bool note_entry(const char*, const char*, void* user) {
     *static_cast<bool*>(user) = true;
     return false;
@@ -98,7 +104,9 @@ bool remove_counted(const char* path, long* removed) {
 }  // namespace
 
 bool join_path(char out[PATH_SIZE], const char* folder, const char* name) {
-    int n = std::snprintf(out, PATH_SIZE, "%s/%s", folder, name);
+    // "" + "/" + name would name a file at the root of the file system.
+    int n = folder[0] ? std::snprintf(out, PATH_SIZE, "%s/%s", folder, name)
+                      : std::snprintf(out, PATH_SIZE, "%s", name);
     return n >= 0 && static_cast<size_t>(n) < PATH_SIZE;
 }
 
@@ -106,6 +114,37 @@ int path_kind(const char* path) {
     struct stat st;
     if (stat_path(path, &st) != 0) return PATH_NONE;
     return S_ISDIR(st.st_mode) ? PATH_FOLDER : PATH_FILE;
+}
+
+int entry_kind(const char* path) {
+    struct stat st;
+    if (lstat_path(path, &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG ? ENTRY_NONE
+                                                                           : ENTRY_UNKNOWN;
+    if (S_ISLNK(st.st_mode)) return ENTRY_LINK;
+    return S_ISDIR(st.st_mode) ? ENTRY_FOLDER : ENTRY_FILE;
+}
+
+std::FILE* open_regular_file(const char* path, bool* not_regular) {
+    *not_regular = false;
+    if (!step()) return nullptr;
+    // Without O_NONBLOCK, opening a FIFO waits for a writer.
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    bool known = fstat(fd, &st) == 0;
+    if (!known || !S_ISREG(st.st_mode)) {
+        int error = errno;
+        *not_regular = known;
+        close(fd);
+        errno = error;
+        return nullptr;
+    }
+    int flags = fcntl(fd, F_GETFL);
+    if (flags != -1) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    std::FILE* f = fdopen(fd, "rb");
+    if (!f) close(fd);
+    return f;
 }
 
 bool make_folder(const char* path) { return step() && mkdir(path, 0777) == 0; }
@@ -174,10 +213,11 @@ bool remove_tree(const char* path) {
     return remove_counted(path, &removed);
 }
 
+// The extractor makes folders, never links: a link is never its own, whatever
+// the folder it points to holds.
 bool has_marker(const char* path) {
     char marker[PATH_SIZE];
-    return path_kind(path) == PATH_FOLDER && join_path(marker, path, MARKER_NAME) &&
-           regular_file(marker);
+    return real_folder(path) && join_path(marker, path, MARKER_NAME) && regular_file(marker);
 }
 
 bool write_marker(const char* path) {

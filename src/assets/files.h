@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 
 constexpr size_t PATH_SIZE = 512;
 constexpr const char* MARKER_NAME = "brimwald.tmp";
@@ -12,11 +13,21 @@ constexpr const char* MANIFEST_NAME = "manifest.jsn";
 
 enum : int { PATH_NONE = 0, PATH_FILE = 1, PATH_FOLDER = 2 };
 
-// "%s/%s" into a PATH_SIZE buffer; false when that needs PATH_SIZE bytes or more.
+// "%s/%s" into a PATH_SIZE buffer; false when that needs PATH_SIZE bytes or
+// more. An empty folder is the current one: the name alone.
 bool join_path(char out[PATH_SIZE], const char* folder, const char* name);
 
-// None when the path does not exist or its status cannot be read.
+// None when the path does not exist or its status cannot be read. Follows links.
 int path_kind(const char* path);
+// What the path itself is, a link not followed: none, a file, a folder or a
+// link (whatever it points to, if anything); unknown when its status cannot
+// be read for another reason than its absence.
+enum : int { ENTRY_UNKNOWN = -1, ENTRY_NONE = 0, ENTRY_FILE = 1, ENTRY_FOLDER = 2, ENTRY_LINK = 3 };
+int entry_kind(const char* path);
+// Opens a regular file for binary reading, never waiting on a FIFO or a
+// device. Null on failure, with *not_regular set when the path exists but
+// is no regular file.
+std::FILE* open_regular_file(const char* path, bool* not_regular);
 bool make_folder(const char* path);
 bool rename_path(const char* from, const char* to);
 // Creates or overwrites a file; true when it was opened, written and closed.

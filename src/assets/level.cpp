@@ -4,41 +4,54 @@
 #include <cstdlib>
 
 #include "assets/assets.h"
+#include "assets/files.h"
 
-char* read_whole_file(const char* path, size_t* length) {
-    std::FILE* f = std::fopen(path, "rb");
-    if (!f) return nullptr;
+char* read_file_upto(const char* path, size_t limit, size_t* length, read_failure* failure) {
+    read_failure ignored;
+    if (!failure) failure = &ignored;
+    // Only a regular file, opened without waiting: a FIFO would block for
+    // ever and a device like /dev/zero never ends.
+    bool not_regular = false;
+    std::FILE* f = open_regular_file(path, &not_regular);
+    if (!f) {
+        *failure = not_regular ? READ_NOT_A_FILE : READ_CANNOT_OPEN;
+        return nullptr;
+    }
     size_t capacity = 4096;
     size_t used = 0;
     char* text = (char*)std::malloc(capacity);
-    if (!text) {
-        std::fclose(f);
-        return nullptr;
-    }
-    for (;;) {
+    *failure = READ_ERROR;
+    bool too_large = false;
+    while (text) {
         if (capacity - used < 2) {
             char* bigger = capacity <= SIZE_MAX / 2 ? (char*)std::realloc(text, capacity * 2) : nullptr;
-            if (!bigger) {
-                std::free(text);
-                std::fclose(f);
-                return nullptr;
-            }
+            if (!bigger) std::free(text);
             text = bigger;
             capacity *= 2;
+            if (!text) break;
         }
         size_t got = std::fread(text + used, 1, capacity - used - 1, f);
         if (got == 0) break;
         used += got;
+        if (used > limit) {
+            too_large = true;
+            break;
+        }
     }
-    bool failed = std::ferror(f) != 0;
+    bool failed = !text || too_large || std::ferror(f) != 0;
     std::fclose(f);
     if (failed) {
+        if (too_large) *failure = READ_TOO_LARGE;
         std::free(text);
         return nullptr;
     }
     text[used] = 0;
     if (length) *length = used;
     return text;
+}
+
+char* read_whole_file(const char* path, size_t* length) {
+    return read_file_upto(path, MANIFEST_FILE_LIMIT, length, nullptr);
 }
 
 namespace {
@@ -56,21 +69,24 @@ bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 }  // namespace
 
-const char* parse_level_row(const char** text, int tile_count, level_map* map, int row) {
+// The text ends at `end`, not at the first zero byte: a zero byte inside a
+// level is a bad character, and nothing after it may slip through unread.
+const char* parse_level_row(const char** text, const char* end, int tile_count, level_map* map,
+                            int row) {
     const char* p = *text;
     int count = 0;
     for (;;) {
-        while (is_blank(*p)) p++;
-        if (*p == '\n' || *p == 0) break;
+        while (p < end && is_blank(*p)) p++;
+        if (p == end || *p == '\n') break;
         int value = hex_value(*p);
         if (value < 0) return BAD_NUMBER;
         p++;
-        int low = hex_value(*p);
+        int low = p < end ? hex_value(*p) : -1;
         if (low >= 0) {
             value = value * 16 + low;
             p++;
         }
-        if (!is_blank(*p) && *p != '\n' && *p != 0) return BAD_NUMBER;
+        if (p < end && !is_blank(*p) && *p != '\n') return BAD_NUMBER;
         if (value >= tile_count) return "has a tile number that this level's tile set lacks";
         if (count == MAX_MAP_COLS) return "has too many tiles (a row holds up to 201)";
         map->tiles[count * MAP_ROWS + row] = (uint8_t)value;
@@ -79,41 +95,53 @@ const char* parse_level_row(const char** text, int tile_count, level_map* map, i
     if (row == 0) map->width = count;
     if (count < MIN_MAP_COLS) return "has too few tiles (a row needs at least 12)";
     if (count != map->width) return "has a different number of tiles than line 1";
-    if (*p == '\n') p++;
+    if (p < end && *p == '\n') p++;
     *text = p;
     return nullptr;
 }
 
-bool load_level(const char* folder, const char* name, int tile_count, level_map* map,
-                char* msg, size_t size) {
-    char path[512];
-    int needed = std::snprintf(path, sizeof path, "%s/%s", folder, name);
-    if (needed < 0 || (size_t)needed >= sizeof path) {
-        std::snprintf(msg, size, "%s: the path is too long", name);
-        return false;
-    }
-    char* text = read_whole_file(path, nullptr);
-    if (!text) {
-        std::snprintf(msg, size, "%s: cannot read this level", path);
-        return false;
-    }
+bool parse_level_text(const char* path, const char* text, size_t length, int tile_count,
+                      level_map* map, char* msg, size_t size) {
     const char* p = text;
+    const char* end = text + length;
     for (int row = 0; row < MAP_ROWS; row++) {
-        const char* reason = *p == 0 ? "is missing (a level has 10 rows)"
-                                     : parse_level_row(&p, tile_count, map, row);
+        const char* reason = p == end ? "is missing (a level has 10 rows)"
+                                      : parse_level_row(&p, end, tile_count, map, row);
         if (reason) {
             std::snprintf(msg, size, "%s: line %d %s", path, row + 1, reason);
-            std::free(text);
             return false;
         }
     }
-    while (is_blank(*p) || *p == '\n') p++;
-    bool extra = *p != 0;
-    std::free(text);
-    if (extra) {
+    while (p < end && (is_blank(*p) || *p == '\n')) p++;
+    if (p != end) {
         std::snprintf(msg, size, "%s: line %d %s", path, MAP_ROWS + 1,
                       "is one too many (a level has 10 rows)");
         return false;
     }
     return true;
+}
+
+bool load_level(const char* folder, const char* name, int tile_count, level_map* map,
+                char* msg, size_t size) {
+    char path[PATH_SIZE];
+    if (!join_path(path, folder, name)) {
+        std::snprintf(msg, size, "%s: the path is too long", name);
+        return false;
+    }
+    size_t length = 0;
+    read_failure failure;
+    char* text = read_file_upto(path, LEVEL_FILE_LIMIT, &length, &failure);
+    if (!text) {
+        if (failure == READ_NOT_A_FILE)
+            std::snprintf(msg, size, "%s: cannot read this level (it is not a regular file)", path);
+        else if (failure == READ_TOO_LARGE)
+            std::snprintf(msg, size, "%s: cannot read this level (a level file holds at most %zu bytes)",
+                          path, LEVEL_FILE_LIMIT);
+        else
+            std::snprintf(msg, size, "%s: cannot read this level", path);
+        return false;
+    }
+    bool done = parse_level_text(path, text, length, tile_count, map, msg, size);
+    std::free(text);
+    return done;
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "assets/assets.h"
+#include "assets/files.h"
 #include "base/check.h"
 
 const uint8_t LEVEL_TILE_SETS[LEVEL_COUNT] = {3, 0, 0, 0, 1, 1, 1, 1, 2, 2,
@@ -21,14 +22,13 @@ const uint8_t TILES_NEEDED[TILE_SET_COUNT] = {47, 44, 19, 85, 37, 51};
 
 namespace {
 
-const char* const MANIFEST_NAME = "manifest.jsn";
-constexpr size_t PATH_SIZE = 512;
 constexpr size_t LABEL_SIZE = 80;
 constexpr int MAX_EDGE = 16384;
 
 struct load_context {
     asset_set* set;
     const char* folder;
+    const char* manifest;  // the folder and manifest.jsn joined
     char* msg;
     size_t size;
 };
@@ -43,7 +43,13 @@ bool fail(load_context* c, const char* format, ...) {
 }
 
 bool fail_value(load_context* c, const char* label, const char* problem) {
-    return fail(c, "%s/%s: %s %s", c->folder, MANIFEST_NAME, label, problem);
+    return fail(c, "%s: %s %s", c->manifest, label, problem);
+}
+
+// The folder and a file name that fitted when the image was imported.
+const char* joined(load_context* c, const char* name, char path[PATH_SIZE]) {
+    join_path(path, c->folder, name);
+    return path;
 }
 
 // Labels are short by construction: every index was checked against its list.
@@ -117,8 +123,7 @@ bool read_file_name(load_context* c, const cJSON* value, const char* label, cons
 // Decodes the named file into the next image slot.
 bool import_image(load_context* c, const char* name, const image** out) {
     char path[PATH_SIZE];
-    int needed = std::snprintf(path, sizeof path, "%s/%s", c->folder, name);
-    if (needed < 0 || (size_t)needed >= sizeof path) return fail(c, "%s: the path is too long", name);
+    if (!join_path(path, c->folder, name)) return fail(c, "%s: the path is too long", name);
     asset_set* set = c->set;
     CHECK(set->image_count < IMAGE_SLOTS);
     image* img = &set->images[set->image_count];
@@ -165,9 +170,10 @@ bool read_strip(load_context* c, const cJSON* strip, const char* path, int frame
             !read_whole(c, entry, frame_path, "cols", 1, 40, &cols) ||
             !read_whole(c, entry, frame_path, "rows", 1, 200, &rows))
             return false;
+        char image_path[PATH_SIZE];
         if (x + w > img->width || y + h > img->height)
-            return fail(c, "%s/%s: frame %d (%dx%d at %d,%d) is outside the %dx%d image", c->folder, name,
-                        i, w, h, x, y, img->width, img->height);
+            return fail(c, "%s: frame %d (%dx%d at %d,%d) is outside the %dx%d image",
+                        joined(c, name, image_path), i, w, h, x, y, img->width, img->height);
         sprite_frame* f = &frames[i];
         f->view = view_at(img, x, y, w, h);
         f->dx = (int16_t)dx;
@@ -208,9 +214,10 @@ bool read_tile_set(load_context* c, const cJSON* entry, const char* path, tile_s
             if (!read_whole(c, frame, frame_path, "x", 0, MAX_EDGE, &x) ||
                 !read_whole(c, frame, frame_path, "y", 0, MAX_EDGE, &y))
                 return false;
+            char image_path[PATH_SIZE];
             if (x + TILE_SIZE > img->width || y + TILE_SIZE > img->height)
-                return fail(c, "%s/%s: tile %d frame %d (at %d,%d) is outside the %dx%d image", c->folder,
-                            name, t, f, x, y, img->width, img->height);
+                return fail(c, "%s: tile %d frame %d (at %d,%d) is outside the %dx%d image",
+                            joined(c, name, image_path), t, f, x, y, img->width, img->height);
             tl->frames[f] = view_at(img, x, y, TILE_SIZE, TILE_SIZE);
         }
     }
@@ -256,9 +263,10 @@ bool walk_manifest(load_context* c, const cJSON* root, const uint8_t level_tile_
         const image* img = nullptr;
         if (!read_file_name(c, item(pictures, PICTURE_KEYS[i]), label, &name) || !import_image(c, name, &img))
             return false;
+        char path[PATH_SIZE];
         if (img->width != PICTURE_W || img->height != PICTURE_H)
-            return fail(c, "%s/%s: must be %dx%d pixels, not %dx%d", c->folder, name, PICTURE_W, PICTURE_H,
-                        img->width, img->height);
+            return fail(c, "%s: must be %dx%d pixels, not %dx%d", joined(c, name, path), PICTURE_W,
+                        PICTURE_H, img->width, img->height);
         set->pictures[i] = view_at(img, 0, 0, img->width, img->height);
     }
 
@@ -281,23 +289,36 @@ bool walk_manifest(load_context* c, const cJSON* root, const uint8_t level_tile_
 asset_set* load_assets(const char* folder, const uint8_t level_tile_sets[LEVEL_COUNT], char* msg,
                        size_t size) {
     char path[PATH_SIZE];
-    int needed = std::snprintf(path, sizeof path, "%s/%s", folder, MANIFEST_NAME);
-    if (needed < 0 || (size_t)needed >= sizeof path) {
+    if (!join_path(path, folder, MANIFEST_NAME)) {
         std::snprintf(msg, size, "%s: the path is too long", MANIFEST_NAME);
         return nullptr;
     }
     size_t length = 0;
-    char* text = read_whole_file(path, &length);
+    read_failure failure;
+    char* text = read_file_upto(path, MANIFEST_FILE_LIMIT, &length, &failure);
     if (!text) {
-        std::snprintf(msg, size, "%s: not found. brimwald --extract creates the assets folder from your TORVEN.RSC.",
-                      path);
+        if (failure == READ_NOT_A_FILE)
+            std::snprintf(msg, size, "%s: cannot read the manifest (it is not a regular file)", path);
+        else if (failure == READ_TOO_LARGE)
+            std::snprintf(msg, size, "%s: cannot read the manifest (a manifest holds at most %zu bytes)",
+                          path, MANIFEST_FILE_LIMIT);
+        else
+            std::snprintf(msg, size,
+                          "%s: not found. brimwald --extract creates the assets folder from your TORVEN.RSC.",
+                          path);
         return nullptr;
     }
     const char* end = nullptr;
     cJSON* root = cJSON_ParseWithOpts(text, &end, 1);
+    // The parser takes a zero byte for the end of the text, so whatever
+    // follows one would never be read: the zero byte is where parsing stops.
+    const char* zero = (const char*)std::memchr(text, 0, length);
+    if (root && zero) {
+        cJSON_Delete(root);
+        root = nullptr;
+        end = zero;
+    }
     if (!root) {
-        // The parser stops at the first byte it cannot take; a zero byte in the
-        // file ends the text for it, so the position never lies beyond `length`.
         const char* stop = end && end >= text && end <= text + length ? end : text + length;
         int line = 1;
         for (const char* p = text; p < stop; p++)
@@ -315,7 +336,7 @@ asset_set* load_assets(const char* folder, const uint8_t level_tile_sets[LEVEL_C
         return nullptr;
     }
     palette_reset(&set->palette);
-    load_context c = {set, folder, msg, size};
+    load_context c = {set, folder, path, msg, size};
     bool ok = walk_manifest(&c, root, level_tile_sets);
     cJSON_Delete(root);
     if (!ok) {

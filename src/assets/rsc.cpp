@@ -114,6 +114,11 @@ bool rsc_read_sprites(rsc_reader* r, planar_view projectiles[RSC_PROJECTILE_COUN
         const uint8_t* count = rsc_bytes(r, sprite_name, at, 1);
         if (!count) return false;
         at += 1;
+        // The loader takes at most MAX_SPRITE_FRAMES frames: more would make a
+        // folder that does not load.
+        if (*count > MAX_SPRITE_FRAMES)
+            return rsc_report(r, "%s: %d frames, more than the %d a sprite holds", sprite_name,
+                              *count, MAX_SPRITE_FRAMES);
         sprites[s].frame_count = *count;
         sprites[s].frames =
             static_cast<planar_view*>(std::calloc(*count ? *count : 1, sizeof(planar_view)));
@@ -201,4 +206,18 @@ int rsc_read_tile_set(rsc_reader* r, int index, planar_tile tiles[MAX_TILES]) {
         }
     }
     return count;
+}
+
+const uint8_t* rsc_read_level(rsc_reader* r, int level, size_t* cols) {
+    char name[32];
+    std::snprintf(name, sizeof name, "level %d", level + 1);
+    size_t at = RSC_LEVEL_AT[level];
+    const uint8_t* head = rsc_bytes(r, name, at, 2);
+    if (!head) return nullptr;
+    *cols = read16(head);
+    const uint8_t* tiles = rsc_bytes(r, name, at + 2, 10 * *cols);
+    if (!tiles) return nullptr;
+    size_t end = level + 1 < LEVEL_COUNT ? RSC_LEVEL_AT[level + 1] : r->size;
+    if (!rsc_expect_end(r, name, at + 2 + 10 * *cols, end)) return nullptr;
+    return tiles;
 }

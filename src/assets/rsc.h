@@ -59,6 +59,11 @@ void rsc_free_sprites(planar_sprite sprites[SPRITE_COUNT]);
 // Returns the tile count, or -1 after reporting. Index 0 to 5.
 int rsc_read_tile_set(rsc_reader* r, int index, planar_tile tiles[MAX_TILES]);
 
+// The record of a level (0 to 19): a 2-byte column count, then 10 tile bytes
+// a column, ending where the next level starts (the last at the end of the
+// file). Returns the tile bytes with *cols set, or null after reporting.
+const uint8_t* rsc_read_level(rsc_reader* r, int level, size_t* cols);
+
 // Code k picks plane k of the new view: 0 all zeros, 255 all ones, 1 to 4 the
 // source's plane (code - 1). Size and mask are the source's.
 planar_view remap_planes(const planar_view* source, const uint8_t codes[4]);

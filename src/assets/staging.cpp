@@ -7,9 +7,10 @@
 #include "assets/files.h"
 
 bool clear_temp_name(const char* path, char* msg, size_t size) {
-    int kind = path_kind(path);
-    if (kind == PATH_NONE) return true;
-    if (has_marker(path) || (kind == PATH_FOLDER && folder_is_empty(path))) {
+    // A link is nobody's leftover of ours: it stays, whatever it points to.
+    int entry = entry_kind(path);
+    if (entry == ENTRY_NONE) return true;
+    if (entry == ENTRY_FOLDER && (has_marker(path) || folder_is_empty(path))) {
         if (remove_tree(path)) return true;
         std::snprintf(msg, size, "cannot remove %s, left from an earlier run; please delete it",
                       path);
@@ -47,17 +48,22 @@ bool replace_assets_folder_using(assets_writer writer, const uint8_t* bytes, siz
 
     // A run that stopped between moving the old folder aside and putting the
     // new one in place left it stranded: bring it back first.
-    if (path_kind(t) == PATH_NONE && path_kind(o) == PATH_FOLDER && has_marker(o) &&
-        is_assets_folder(o) && !rename_path(o, t)) {
+    if (entry_kind(t) == ENTRY_NONE && has_marker(o) && is_assets_folder(o) && !rename_path(o, t)) {
         std::snprintf(msg, size, "cannot move %s back to %s", o, t);
         return false;
     }
     // A marker in the target is left by a run that stopped while moving it
     // aside, or comes with the folder just brought back.
-    if (path_kind(t) == PATH_FOLDER) remove_marker(t);
+    if (entry_kind(t) == ENTRY_FOLDER) remove_marker(t);
 
+    // A link as the target is judged by the folder it points to, but only the
+    // link is ever moved or replaced. Nothing is written into a target that
+    // is not plainly a real folder: a marker written through a link would
+    // leave the user's own folder looking like a leftover of ours.
+    int entry = entry_kind(t);
+    bool real = entry == ENTRY_FOLDER;
     int kind = path_kind(t);
-    if (kind == PATH_FILE) {
+    if (kind == PATH_FILE || (entry == ENTRY_LINK && kind == PATH_NONE)) {
         std::snprintf(msg, size, "%s exists and is not a folder", t);
         return false;
     }
@@ -102,9 +108,11 @@ bool replace_assets_folder_using(assets_writer writer, const uint8_t* bytes, siz
     // switch finds it and moves it back. Whether there is one is what the
     // checks above saw: a status that could not be read there must not let an
     // assets folder be replaced without the force flag.
+    // A link goes aside unmarked, and removing it afterwards removes the link
+    // alone.
     bool existed = kind == PATH_FOLDER;
-    if (existed && (!write_marker(t) || !rename_path(t, o))) {
-        remove_marker(t);
+    if (existed && ((real && !write_marker(t)) || !rename_path(t, o))) {
+        if (real) remove_marker(t);
         std::snprintf(msg, size, "cannot move %s aside", t);
         remove_tree(n);
         return false;
@@ -116,7 +124,7 @@ bool replace_assets_folder_using(assets_writer writer, const uint8_t* bytes, siz
         return true;
     }
     std::snprintf(msg, size, "cannot rename %s to %s", n, t);
-    if (existed && rename_path(o, t)) remove_marker(t);
+    if (existed && rename_path(o, t) && real) remove_marker(t);
     remove_tree(n);
     return false;
 }

@@ -93,10 +93,11 @@ bool write_digits(rsc_reader* r, const char* folder, cJSON* manifest) {
 }
 
 // One tile set as a grid: tile t in the band at y 16 t, frame j at x 16 j.
-cJSON* write_tile_grid(rsc_reader* r, const char* folder, int index) {
+cJSON* write_tile_grid(rsc_reader* r, const char* folder, int index, int* tile_count) {
     planar_tile tiles[MAX_TILES];
     int count = rsc_read_tile_set(r, index, tiles);
     if (count < 0) return nullptr;
+    *tile_count = count;
     int width = MAX_TILE_FRAMES * TILE_SIZE;
     int height = TILE_SIZE * count;
     uint8_t* rgba = new_rgba_image(r, width, height);
@@ -131,11 +132,12 @@ cJSON* write_tile_grid(rsc_reader* r, const char* folder, int index) {
     return nullptr;
 }
 
-bool write_tile_sets(rsc_reader* r, const char* folder, cJSON* manifest) {
+bool write_tile_sets(rsc_reader* r, const char* folder, cJSON* manifest,
+                     int tile_counts[TILE_SET_COUNT]) {
     cJSON* list = cJSON_AddArrayToObject(manifest, "tile_sets");
     if (!list) return out_of_memory(r);
     for (int i = 0; i < TILE_SET_COUNT; i++) {
-        cJSON* set = write_tile_grid(r, folder, i);
+        cJSON* set = write_tile_grid(r, folder, i, &tile_counts[i]);
         if (!set) return false;
         if (!append(list, set)) return out_of_memory(r);
     }
@@ -165,17 +167,10 @@ bool write_pictures(rsc_reader* r, const char* folder, cJSON* manifest) {
 }
 
 // One level record as ten lines of two-digit tile numbers.
-bool write_level(rsc_reader* r, const char* folder, int level, cJSON* list) {
-    char name[32];
-    std::snprintf(name, sizeof name, "level %d", level + 1);
-    size_t at = RSC_LEVEL_AT[level];
-    const uint8_t* head = rsc_bytes(r, name, at, 2);
-    if (!head) return false;
-    size_t cols = head[0] | size_t(head[1]) << 8;
-    const uint8_t* tiles = rsc_bytes(r, name, at + 2, 10 * cols);
+bool write_level(rsc_reader* r, const char* folder, int level, int tile_count, cJSON* list) {
+    size_t cols = 0;
+    const uint8_t* tiles = rsc_read_level(r, level, &cols);
     if (!tiles) return false;
-    size_t end = level + 1 < LEVEL_COUNT ? RSC_LEVEL_AT[level + 1] : r->size;
-    if (!rsc_expect_end(r, name, at + 2 + 10 * cols, end)) return false;
 
     char file[32];
     std::snprintf(file, sizeof file, "levels/lev%02d.txt", level + 1);
@@ -196,16 +191,25 @@ bool write_level(rsc_reader* r, const char* folder, int level, cJSON* list) {
         }
         text[length++] = '\n';
     }
+    // A level the loader would refuse fails here, with the loader's message,
+    // before anything is swapped in: a successful extraction always loads.
+    level_map map;
+    char why[EXTRACT_MESSAGE_SIZE];
+    if (!parse_level_text(path, text, length, tile_count, &map, why, sizeof why)) {
+        std::free(text);
+        return rsc_report(r, "%s", why);
+    }
     bool written = write_file(path, text, length);
     std::free(text);
     return written || rsc_report(r, "cannot write %s", path);
 }
 
-bool write_levels(rsc_reader* r, const char* folder, cJSON* manifest) {
+bool write_levels(rsc_reader* r, const char* folder, cJSON* manifest,
+                  const int tile_counts[TILE_SET_COUNT]) {
     cJSON* list = cJSON_AddArrayToObject(manifest, "levels");
     if (!list) return out_of_memory(r);
     for (int l = 0; l < LEVEL_COUNT; l++)
-        if (!write_level(r, folder, l, list)) return false;
+        if (!write_level(r, folder, l, tile_counts[LEVEL_TILE_SETS[l]], list)) return false;
     return true;
 }
 
@@ -296,11 +300,13 @@ cJSON* write_strip(rsc_reader* r, const char* folder, const char* name, const pl
 bool write_assets_folder(rsc_reader* r, const char* folder) {
     cJSON* manifest = cJSON_CreateObject();
     if (!manifest) return out_of_memory(r);
+    int tile_counts[TILE_SET_COUNT] = {};
     bool done = make_subfolders(r, folder) &&
                 (add_number(manifest, "version", 1) || out_of_memory(r)) &&
                 write_sprites(r, folder, manifest) && write_digits(r, folder, manifest) &&
-                write_tile_sets(r, folder, manifest) && write_pictures(r, folder, manifest) &&
-                write_levels(r, folder, manifest) && write_manifest(r, folder, manifest);
+                write_tile_sets(r, folder, manifest, tile_counts) &&
+                write_pictures(r, folder, manifest) && write_levels(r, folder, manifest, tile_counts) &&
+                write_manifest(r, folder, manifest);
     cJSON_Delete(manifest);
     return done;
 }

@@ -19,6 +19,10 @@ bool host_open(const char* title, char* msg, size_t size);
 // Called by the frame pacer's set-up and at every frame-rate change: returns the
 // refresh rate in Hz when presenting now waits for the vertical blank, else 0.
 uint32_t host_choose_vsync(uint32_t fps);
+// The choice itself: the refresh rate rounded to whole Hz when `fps` frames a
+// second fit it, else 0; also 0 when the display has no mode or reports no
+// rate, since nothing can be paced by that.
+uint32_t host_vsync_rate(bool have_mode, float refresh_hz, uint32_t fps);
 // Called whenever a page is to be shown: 64000 palette indices, row-major.
 void host_present(const uint8_t* page, const palette* pal);
 // The window size that suits a display of that content scale and, when they

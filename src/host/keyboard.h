@@ -32,6 +32,3 @@ bool key_waiting(const keyboard* kb);
 void key_flush(keyboard* kb);
 void key_frame_end(keyboard* kb);
 uint8_t key_character(uint8_t code);
-
-// The XT scan code of an SDL scancode number, 0 for keys the game ignores.
-uint8_t xt_code_of_scancode(uint32_t sdl_scancode);

@@ -12,3 +12,6 @@ bool sdl_poll(host_event* out);
 void sdl_present(const uint8_t* page, const palette* pal);
 void sdl_audio_play(const tone* tones, int count, uint8_t loop);
 void sdl_audio_stop();
+// The XT scan code of an SDL scancode number, 0 for keys the game ignores;
+// called by the event poll.
+uint8_t xt_code_of_scancode(uint32_t sdl_scancode);

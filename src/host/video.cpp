@@ -70,12 +70,17 @@ bool host_open(const char* title, char* msg, size_t size) {
     return false;
 }
 
+uint32_t host_vsync_rate(bool have_mode, float refresh_hz, uint32_t fps) {
+    uint32_t rate = have_mode ? (uint32_t)(refresh_hz + 0.5f) : 0;
+    // A display that reports no rate cannot be paced by: waiting stays off.
+    return rate != 0 && fps <= rate ? rate : 0;
+}
+
 uint32_t host_choose_vsync(uint32_t fps) {
     if (!renderer) return 0;
     const SDL_DisplayMode* mode = SDL_GetCurrentDisplayMode(SDL_GetDisplayForWindow(window));
-    uint32_t rate = mode ? (uint32_t)(mode->refresh_rate + 0.5f) : 0;
-    // A display that reports no rate cannot be paced by: waiting stays off.
-    if (rate != 0 && fps <= rate && SDL_SetRenderVSync(renderer, 1)) return rate;
+    uint32_t rate = host_vsync_rate(mode != nullptr, mode ? mode->refresh_rate : 0.0f, fps);
+    if (rate != 0 && SDL_SetRenderVSync(renderer, 1)) return rate;
     SDL_SetRenderVSync(renderer, 0);
     return 0;
 }
