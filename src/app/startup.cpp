@@ -8,6 +8,7 @@
 
 #include "app/command_line.h"
 #include "app/locate.h"
+#include "app/present_count.h"
 #include "app/viewer.h"
 #include "assets/assets.h"
 #include "assets/extract.h"
@@ -82,6 +83,7 @@ int game_main(int argc, char** argv) {
     options.smooth = 1;
     options.smooth_stepping = 1;
     options.fps = cl.fps;
+    count_presents_if_asked();
     // The game ends the process itself, with status 0, when the player quits.
     run_game(set, &options);
 }
