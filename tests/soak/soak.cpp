@@ -25,6 +25,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -33,6 +34,7 @@
 #include "game/doors.h"
 #include "game/game.h"
 #include "game/level.h"
+#include "game/player.h"
 #include "heap_count.h"
 #include "host/audio.h"
 #include "host/host.h"
@@ -95,6 +97,7 @@ struct child_state {
     uint32_t direction_until = 0;
     uint8_t direction = 0;  // the arrow held, or 0
     uint32_t stuck_since = 0;
+    uint32_t plan_until = 0;  // a route plays until then
     int16_t last_x = 0;
     uint8_t last_lives = 0;
     uint32_t ctrl_q_at = 0;  // when Ctrl+Q was last delivered, plus 1
@@ -161,11 +164,40 @@ const object* door_near(const game_state* g) {
     return nullptr;
 }
 
+void release_direction(uint32_t at);
+
+// A time inside the tick wait before the f-th world frame from now, t being
+// the start of the wait before frame 0: what arrives then is what frame f
+// sees. A game frame lasts two timer ticks, 109.9 ms.
+uint32_t frame_wait(uint32_t t, int f) { return f == 0 ? t : t + 110 * uint32_t(f) + 20; }
+
 // ---- foresight -------------------------------------------------------------------
 // The keys are random, but the player they belong to looks where it goes: a
-// move is first tried on the game's own lookahead copy for two dozen frames, in
-// the plain movement model, and a move that dies there is traded for the best
-// of the others. Without this the runs die in the first pond.
+// move is first tried on the game's own lookahead copy for up to two dozen
+// frames, and a move that dies there is traded for the best of the others.
+// Without this the runs die in the first pond.
+
+// One game frame on the copy as the live game plays it: the tick wait before
+// it, whose sub-steps move the player in IMPROVED mode (on a clock of our own
+// for the while), then the world frame. True when the level ended.
+// (run_on_copy puts the live clock back, however the copy ends).
+bool copy_frame(game_state* a, uint32_t start, int f) {
+    stepping_check(a);
+    for (uint32_t ms = 4; ms <= 108; ms += 4) {
+        child->now = start + 110 * uint32_t(f) + ms;
+        run_sub_steps(a);
+    }
+    run_sub_steps(a);
+    return world_frame(a);
+}
+
+// A frame that reaches a wait (a door's pictures, a pause) leaves the copy
+// early: what it saw until then stands.
+void run_on_copy(game_state* g, bool (*frames)(game_state* a)) {
+    uint32_t live_now = child->now;
+    run_lookahead_with(g, frames);
+    child->now = live_now;
+}
 
 struct move {
     int8_t way;           // -1 left, 0 still, 1 right
@@ -185,17 +217,16 @@ int outcome;
 // walk of a few frames, a jump until two frames after it landed. Otherwise
 // its value is the frames it lived, so that dying later is better.
 bool try_move(game_state* a) {
-    a->stepping.stepping_active = 0;  // the world frame moves the player itself
-    a->stepping.sub_x = 0;
     key_flush(&a->keyboard);
     std::memset(a->keyboard.down, 0, sizeof a->keyboard.down);
+    uint32_t start = child->now;
     int landed = -1;
     for (int f = 0; f < FORESIGHT_FRAMES; f++) {
         bool walking = trying.walk_frames == 0 || f < trying.walk_frames;
         a->keyboard.down[KEY_RIGHT] = walking && trying.way > 0;
         a->keyboard.down[KEY_LEFT] = walking && trying.way < 0;
         a->keyboard.down[KEY_UP] = f >= trying.jump_at && f < trying.jump_at + trying.jump_frames;
-        bool ended = world_frame(a);
+        bool ended = copy_frame(a, start, f);
         const object* p = &a->objects[PLAYER_SLOT];
         if (p->kind != KIND_PLAYER || p->energy == 0 || (ended && a->exit_reason == EXIT_DIED)) {
             outcome = f;
@@ -213,12 +244,10 @@ bool try_move(game_state* a) {
     return true;
 }
 
-// A frame that reaches a wait (a door's pictures, a pause) leaves the copy
-// early: what it saw until then stands.
 int foresee(game_state* g, move m) {
     trying = m;
     outcome = SAFE + 10;
-    run_lookahead_with(g, try_move);
+    run_on_copy(g, try_move);
     return outcome;
 }
 
@@ -254,6 +283,93 @@ move choose_move(game_state* g, move wanted) {
     return best;
 }
 
+// Stuck before a wall or a step, a player tries things: random routes of a
+// few seconds (turns, run-ups, jumps), each tried on the copy like a move;
+// the route that gains the most ground to the right and ends standing is
+// played out key by key, with no other move until it is done.
+constexpr int ROUTE_FRAMES = 32;
+constexpr int ROUTES_TRIED = 160;
+
+struct route {
+    int8_t way[ROUTE_FRAMES];
+    uint8_t up[ROUTE_FRAMES];
+};
+
+route route_trying;
+int route_gain;  // columns gained by a safe route, or INT32_MIN
+
+// Stretches of a few frames, each one way and most turning back, with a
+// jump in most of them, mostly held long: run-ups, climbs, the way on.
+void make_route(route* r) {
+    std::memset(r->up, 0, sizeof r->up);
+    int f = 0;
+    int8_t way = int8_t(next_random() % 2 ? -1 : 1);
+    while (f < ROUTE_FRAMES) {
+        int length = int(between(3, 14));
+        int start = f;
+        for (int n = length; n > 0 && f < ROUTE_FRAMES; n--) r->way[f++] = way;
+        if (chance(800000)) {
+            int at = start + int(between(0, uint32_t(length - 1)));
+            int hold = chance(700000) ? 8 : int(between(1, 7));
+            for (int k = at; k < at + hold && k < ROUTE_FRAMES; k++) r->up[k] = 1;
+        }
+        if (chance(800000)) way = int8_t(-way);
+    }
+}
+
+bool try_route(game_state* a) {
+    key_flush(&a->keyboard);
+    std::memset(a->keyboard.down, 0, sizeof a->keyboard.down);
+    int16_t from = a->objects[PLAYER_SLOT].x;
+    uint8_t level = a->level;
+    uint32_t start = child->now;
+    for (int f = 0; f < ROUTE_FRAMES; f++) {
+        a->keyboard.down[KEY_RIGHT] = route_trying.way[f] > 0;
+        a->keyboard.down[KEY_LEFT] = route_trying.way[f] < 0;
+        a->keyboard.down[KEY_UP] = route_trying.up[f];
+        bool ended = copy_frame(a, start, f);
+        const object* p = &a->objects[PLAYER_SLOT];
+        if (p->kind != KIND_PLAYER || p->energy == 0 || (ended && a->exit_reason == EXIT_DIED)) return true;
+        if (ended) {
+            if (a->level > level) route_gain = 1000;
+            return true;
+        }
+    }
+    const object* p = &a->objects[PLAYER_SLOT];
+    if (is_standing(p)) route_gain = p->x - from;
+    return true;
+}
+
+bool find_route(game_state* g, route* best) {
+    int best_gain = 4;  // less is no way out
+    bool found = false;
+    for (int k = 0; k < ROUTES_TRIED; k++) {
+        make_route(&route_trying);
+        route_gain = INT32_MIN;
+        run_on_copy(g, try_route);
+        if (route_gain > best_gain) best_gain = route_gain, *best = route_trying, found = true;
+    }
+    return found;
+}
+
+void play_route(uint32_t t, const route* r) {
+    child_state* c = child;
+    release_direction(t);
+    if (c->held[KEY_UP]) enqueue(t, KEY_UP, false);
+    for (int f = 0; f <= ROUTE_FRAMES; f++) {
+        uint32_t at = frame_wait(t, f);
+        int8_t way = f < ROUTE_FRAMES ? r->way[f] : 0, was = f > 0 ? r->way[f - 1] : 0;
+        uint8_t up = f < ROUTE_FRAMES ? r->up[f] : 0, had = f > 0 ? r->up[f - 1] : 0;
+        if (way != was) {
+            if (was) enqueue(at, was > 0 ? KEY_RIGHT : KEY_LEFT, false);
+            if (way) enqueue(at, way > 0 ? KEY_RIGHT : KEY_LEFT, true);
+        }
+        if (up != had) enqueue(at, KEY_UP, up != 0);
+    }
+    c->plan_until = t + 110 * (ROUTE_FRAMES + 1);
+    c->direction_until = c->plan_until;
+}
+
 void release_direction(uint32_t at) {
     if (child->direction) enqueue(at, child->direction, false);
     child->direction = 0;
@@ -272,9 +388,9 @@ void play_move(uint32_t t, move m, move wanted) {
     // A jump planned for later is planned again at the next look.
     if (m.jump_frames && m.jump_at == 0 && !c->held[KEY_UP]) {
         enqueue(t, KEY_UP, true);
-        enqueue(t + 110 * m.jump_frames - 60, KEY_UP, false);
+        enqueue(frame_wait(t, m.jump_frames), KEY_UP, false);
         if (m.walk_frames && key) {
-            uint32_t stop = t + 110 * m.walk_frames - 60;
+            uint32_t stop = frame_wait(t, m.walk_frames);
             enqueue(stop, key, false);
             c->direction = 0;
             // Still in the air then: the next way is chosen on landing.
@@ -294,8 +410,12 @@ void decide_play(uint32_t t) {
     bool stuck = t - c->stuck_since > 2500;
 
     // The way changes only on the ground: nobody lets go of a jump over water.
-    bool standing = is_standing(p) && p->kind == KIND_PLAYER;
-    if (standing) {
+    bool standing = is_standing(p) && p->kind == KIND_PLAYER && t >= c->plan_until;
+    static route found;
+    if (standing && stuck && find_route(g, &found)) {
+        play_route(t, &found);
+        c->stuck_since = t;
+    } else if (standing) {
         move wanted = {int8_t(c->direction == KEY_RIGHT ? 1 : c->direction == KEY_LEFT ? -1 : 0), 0, 0, 0};
         if (t >= c->direction_until || (stuck && chance(200000))) {
             uint32_t roll = next_random() % 100;
@@ -565,7 +685,7 @@ int usage() {
 int main(int argc, char** argv) {
     bool original = false, trace = false;
     int fault = FAULT_NONE;
-    uint64_t frames = 1000000, run_frames = 20000;
+    uint64_t frames = 1000000, run_frames = 100000;
     uint32_t first_seed = 1;
     int jobs = 1;
     double stall_seconds = 60;
