@@ -3,8 +3,9 @@
 // makes the same vertical-blank choice for the frame rate, and presents a
 // 320x200 texture a given number of times a second, doing nothing else.
 //
-//     present_floor --rate PRESENTS_PER_SECOND [--fps N]
+//     present_floor --rate PRESENTS_PER_SECOND [--fps N] [--window WxH]
 //
+// --window sets another window size, to see what the size costs.
 // It runs until it is asked to quit (the close button, or SIGTERM, which SDL
 // turns into a quit), then prints the lines the game's present report holds:
 // the presents, the monotonic time of the first and the CPU time by then.
@@ -21,15 +22,17 @@
 
 int main(int argc, char** argv) {
     double rate = 0;
-    int fps = 60;
+    int fps = 60, window_w = 0, window_h = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--rate") == 0)
             rate = std::atof(argv[i + 1]);
         else if (std::strcmp(argv[i], "--fps") == 0)
             fps = std::atoi(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--window") == 0 && std::sscanf(argv[i + 1], "%dx%d", &window_w, &window_h) != 2)
+            window_w = -1;
     }
-    if (rate <= 0 || fps <= 0) {
-        std::fputs("usage: present_floor --rate PRESENTS_PER_SECOND [--fps N]\n", stderr);
+    if (rate <= 0 || fps <= 0 || window_w < 0 || window_h < 0) {
+        std::fputs("usage: present_floor --rate PRESENTS_PER_SECOND [--fps N] [--window WxH]\n", stderr);
         return 2;
     }
     if (!SDL_Init(SDL_INIT_VIDEO)) {
@@ -41,6 +44,7 @@ int main(int argc, char** argv) {
     bool known = display != 0 && SDL_GetDisplayUsableBounds(display, &bounds);
     int w = 0, h = 0;
     host_window_size(SDL_GetDisplayContentScale(display), known, bounds.w, bounds.h, &w, &h);
+    if (window_w > 0 && window_h > 0) w = window_w, h = window_h;
     SDL_Window* window = SDL_CreateWindow("Brimwald", w, h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIGH_PIXEL_DENSITY);
     SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, nullptr) : nullptr;
     SDL_Texture* texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_XRGB8888,
