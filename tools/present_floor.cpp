@@ -3,9 +3,11 @@
 // makes the same vertical-blank choice for the frame rate, and presents a
 // 320x200 texture a given number of times a second, doing nothing else.
 //
-//     present_floor --rate PRESENTS_PER_SECOND [--fps N] [--window WxH]
+//     present_floor --rate PRESENTS_PER_SECOND [--fps N] [--window WxH] [--poll-ms N]
 //
-// --window sets another window size, to see what the size costs.
+// --window sets another window size, to see what the size costs; --poll-ms
+// wakes it every N ms between presents to drain the events, as the game's
+// waits do, to see what the waking costs.
 // It runs until it is asked to quit (the close button, or SIGTERM, which SDL
 // turns into a quit), then prints the lines the game's present report holds:
 // the presents, the monotonic time of the first and the CPU time by then.
@@ -22,17 +24,19 @@
 
 int main(int argc, char** argv) {
     double rate = 0;
-    int fps = 60, window_w = 0, window_h = 0;
+    int fps = 60, window_w = 0, window_h = 0, poll_ms = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--rate") == 0)
             rate = std::atof(argv[i + 1]);
         else if (std::strcmp(argv[i], "--fps") == 0)
             fps = std::atoi(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--poll-ms") == 0)
+            poll_ms = std::atoi(argv[i + 1]);
         else if (std::strcmp(argv[i], "--window") == 0 && std::sscanf(argv[i + 1], "%dx%d", &window_w, &window_h) != 2)
             window_w = -1;
     }
-    if (rate <= 0 || fps <= 0 || window_w < 0 || window_h < 0) {
-        std::fputs("usage: present_floor --rate PRESENTS_PER_SECOND [--fps N] [--window WxH]\n", stderr);
+    if (rate <= 0 || fps <= 0 || window_w < 0 || window_h < 0 || poll_ms < 0) {
+        std::fputs("usage: present_floor --rate PRESENTS_PER_SECOND [--fps N] [--window WxH] [--poll-ms N]\n", stderr);
         return 2;
     }
     if (!SDL_Init(SDL_INIT_VIDEO)) {
@@ -78,7 +82,9 @@ int main(int argc, char** argv) {
             if (e.type == SDL_EVENT_QUIT) running = false;
         uint64_t now = SDL_GetTicksNS();
         if (now < next) {
-            SDL_DelayNS(next - now);
+            uint64_t wait = next - now;
+            if (poll_ms > 0 && wait > uint64_t(poll_ms) * 1000000) wait = uint64_t(poll_ms) * 1000000;
+            SDL_DelayNS(wait);
             continue;
         }
         next += interval;
