@@ -29,7 +29,7 @@ bool play_after_leaving_level_1(const game_state* g, int wait) {
 }
 
 // Ends level 2 from its tick wait once, a few frames into it.
-bool end_level_2_at_frame_6(game_state* g, int mode) {
+bool end_level_2_once(game_state* g, int mode) {
     if (mode != 0 || g->level != 2 || hook_ended_level || g->tick_counter < 20) return false;
     hook_ended_level = true;
     return true;
@@ -39,14 +39,14 @@ bool map_screen_after_the_hook(const game_state*, int wait) { return hook_ended_
 }  // namespace
 
 // Ctrl+Q typed during level 1's tick wait is seen first by the lookahead copy,
-// which the pump runs again for the new key: its quit only abandons the copy.
+// which runs again as the key arrives: its quit only abandons the copy.
 // The key stays in the live buffer, and the live game quits in its own next
 // frame, at the end of that wait.
 TEST(GameLoopReplays, CtrlQOnLevel1QuitsInTheLiveFrameAfterTheCopySawIt) {
     replay_script s;
     start_game(s).wait(100);
-    const uint32_t typed = s.now + 10;
-    s.press(KEY_CTRL).wait(10).press(KEY_Q).wait(250).release(KEY_Q).release(KEY_CTRL);
+    const uint32_t typed = s.now + 10;  // Q, after Ctrl
+    s.chord(KEY_CTRL, KEY_Q);
     replay_options o;  // IMPROVED, SMOOTH ON
     o.dump_at = typed;
     std::string at_key = run_replay(s.keys, o);
@@ -88,7 +88,7 @@ TEST(GameLoopReplays, ATickHookEndsARealLevel) {
     go_through_door(s);
     leave_map_screen(s).hold(KEY_RIGHT, 500).wait(800);
     replay_options o;
-    o.on_tick = end_level_2_at_frame_6;
+    o.on_tick = end_level_2_once;
     o.dump_when = map_screen_after_the_hook;
     EXPECT_EQ(run_replay(s.keys, o),
               "t=4642 at=key level=2 x=14 y=109 pose=1 kind=2 energy=10 lives=6 score=0 exit=2 objects=4 "
