@@ -2,9 +2,10 @@
 # The level viewer in a real X window: Up twice from level 3, Right held half a
 # second, then the window's picture is awaited until it matches the map drawn
 # offline, scrolled. Then Alt+Enter to fullscreen (the picture letterboxed in
-# the whole screen) and back (the former size and place), and F12 twice: two
-# screenshots of that same frame. A window manager is used when one is
-# installed (evilwm); without one the host covers the screen itself.
+# the whole screen) and back (the former size and place), first with no
+# window manager (the host covers the screen itself), then, when evilwm is
+# installed, again under it (the window manager does it); and F12 twice: two
+# screenshots of that same frame.
 # $1 is the build folder.
 set -u
 build=$(cd "${1:?the build folder}" && pwd)
@@ -49,15 +50,6 @@ if [ ! -s "$work/display" ]; then
   exit 1
 fi
 export DISPLAY=":$(head -n 1 "$work/display")"
-
-if command -v evilwm >/dev/null 2>&1; then
-  evilwm -fn fixed >"$work/wm.log" 2>&1 &
-  wm_pid=$!
-  sleep 0.5
-  echo "window manager: evilwm"
-else
-  echo "window manager: none"
-fi
 
 # In a sanitizer build the X libraries that SDL loads and unloads again leave
 # a few hundred bytes behind whose stacks name no module; the viewer keeps
@@ -137,13 +129,29 @@ await_window() {
   return 1
 }
 
-if [ "$status" = 0 ]; then
+# fullscreen_both_ways WHO: Alt+Enter, the whole screen; Alt+Enter, the window
+# as it was.
+fullscreen_both_ways() {
+  local windowed screen_size
   windowed=$(geometry)
   screen_size=$(xdotool getdisplaygeometry | tr ' ' x)
   xdotool key alt+Return
-  await_window "fullscreen" "0,0 $screen_size " || status=1
+  await_window "fullscreen, $1" "0,0 $screen_size " || return 1
   xdotool key alt+Return
-  await_window "windowed again" "$windowed" || status=1
+  await_window "windowed again, $1" "$windowed" || return 1
+}
+
+if [ "$status" = 0 ]; then
+  fullscreen_both_ways "no window manager" || status=1
+  if command -v evilwm >/dev/null 2>&1; then
+    evilwm -fn fixed >"$work/wm.log" 2>&1 &
+    wm_pid=$!
+    sleep 0.5
+    xdotool windowfocus "$wid" 2>/dev/null
+    fullscreen_both_ways "evilwm" || status=1
+  else
+    echo "note: evilwm is not installed; fullscreen was not tried under a window manager"
+  fi
 
   xdotool key F12
   sleep 0.2
