@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # The level viewer in a real X window: Up twice from level 3, Right held half a
 # second, then the window's picture is awaited until it matches the map drawn
-# offline, scrolled.
+# offline, scrolled. Then Alt+Enter to fullscreen (the picture letterboxed in
+# the whole screen) and back (the former size and place), first with no
+# window manager (the host covers the screen itself), then, when evilwm is
+# installed, again under it (the window manager does it); and F12 twice: two
+# screenshots of that same frame.
 # $1 is the build folder.
 set -u
-build=${1:?the build folder}
+build=$(cd "${1:?the build folder}" && pwd)
 
 for tool in Xvfb xdotool xwd; do
   if ! command -v "$tool" >/dev/null 2>&1; then
@@ -22,10 +26,13 @@ done
 work=$(mktemp -d)
 xvfb_pid=""
 viewer_pid=""
+wm_pid=""
 finish() {
   [ -n "$viewer_pid" ] && kill "$viewer_pid" 2>/dev/null
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   [ -n "$viewer_pid" ] && wait "$viewer_pid" 2>/dev/null
+  [ -n "$wm_pid" ] && wait "$wm_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && wait "$xvfb_pid" 2>/dev/null
   rm -rf "$work"
 }
@@ -47,8 +54,11 @@ export DISPLAY=":$(head -n 1 "$work/display")"
 # In a sanitizer build the X libraries that SDL loads and unloads again leave
 # a few hundred bytes behind whose stacks name no module; the viewer keeps
 # every other check, and the unit tests keep leak checking for our own code.
-ASAN_OPTIONS="${ASAN_OPTIONS:-}${ASAN_OPTIONS:+:}detect_leaks=0" \
-  SDL_VIDEO_DRIVER=x11 SDL_AUDIO_DRIVER=dummy "$build/brimwald_view" --assets "$build/assets" 3 \
+# Its current folder is where the screenshots go.
+mkdir "$work/run"
+assets=$(cd "$build/assets" && pwd)
+(cd "$work/run" && ASAN_OPTIONS="${ASAN_OPTIONS:-}${ASAN_OPTIONS:+:}detect_leaks=0" \
+  SDL_VIDEO_DRIVER=x11 SDL_AUDIO_DRIVER=dummy exec "$build/brimwald_view" --assets "$assets" 3) \
   >"$work/viewer.log" 2>&1 &
 viewer_pid=$!
 
@@ -66,6 +76,9 @@ if [ -z "$wid" ]; then
   echo "no viewer window appeared"; cat "$work/viewer.log"
   exit 1
 fi
+# The first window of that name may be gone by now; take the one that shows.
+sleep 0.3
+wid=$(xdotool search --onlyvisible --name "^Brimwald: levels$" 2>/dev/null | head -n 1)
 
 # A window wider than 4:3, so the picture needs bars at the sides.
 xdotool windowsize "$wid" 1000 600
@@ -97,6 +110,66 @@ if [ "$status" != 0 ]; then
   cat "$work/check.log"
 fi
 
+geometry() { xdotool getwindowgeometry "$wid" 2>/dev/null | sed -n 's/^ *\(Position\|Geometry\): \([0-9x,]*\).*/\2/p' | tr '\n' ' '; }
+# await_window WHAT GEOMETRY: waits until the window has that position and
+# size ("" for any) and its picture passes the check.
+await_window() {
+  local what=$1 want=$2 deadline=$((SECONDS + 20))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    if { [ -z "$want" ] || [ "$(geometry)" = "$want" ]; } &&
+       xwd -id "$wid" -silent -out "$work/window.xwd" 2>/dev/null &&
+       "$build/window_check" "$work/window.xwd" "$build/assets" 5 >"$work/check.log" 2>&1; then
+      echo "$what: $(geometry)"
+      return 0
+    fi
+    sleep 0.1
+  done
+  echo "$what: the window is at $(geometry), expected ${want:-any}; the last check said:"
+  cat "$work/check.log"
+  return 1
+}
+
+# fullscreen_both_ways WHO: Alt+Enter, the whole screen; Alt+Enter, the window
+# as it was.
+fullscreen_both_ways() {
+  local windowed screen_size
+  windowed=$(geometry)
+  screen_size=$(xdotool getdisplaygeometry | tr ' ' x)
+  xdotool key alt+Return
+  await_window "fullscreen, $1" "0,0 $screen_size " || return 1
+  xdotool key alt+Return
+  await_window "windowed again, $1" "$windowed" || return 1
+}
+
+if [ "$status" = 0 ]; then
+  fullscreen_both_ways "no window manager" || status=1
+  if command -v evilwm >/dev/null 2>&1; then
+    evilwm -fn fixed >"$work/wm.log" 2>&1 &
+    wm_pid=$!
+    sleep 0.5
+    xdotool windowfocus "$wid" 2>/dev/null
+    fullscreen_both_ways "evilwm" || status=1
+  else
+    echo "note: evilwm is not installed; fullscreen was not tried under a window manager"
+  fi
+
+  xdotool key F12
+  sleep 0.2
+  xdotool key F12
+  deadline=$((SECONDS + 10))
+  while [ "$SECONDS" -lt "$deadline" ] && [ ! -s "$work/run/brimwald-0002.png" ]; do sleep 0.1; done
+  for shot in brimwald-0001.png brimwald-0002.png; do
+    if ! "$build/window_check" "$work/run/$shot" "$build/assets" 5 >"$work/check.log" 2>&1; then
+      echo "the screenshot $shot is not the frame on screen:"; cat "$work/check.log"
+      status=1
+    fi
+  done
+  if [ -e "$work/run/brimwald-0003.png" ] || [ "$(ls "$work/run" | wc -l)" != 2 ]; then
+    echo "F12 twice wrote other files than two screenshots:"; ls -l "$work/run"
+    status=1
+  fi
+fi
+
 # Escape ends the viewer with status 0.
 xdotool key Escape
 for _ in $(seq 400); do
@@ -113,5 +186,9 @@ viewer_pid=""
 if [ "$viewer_status" != 0 ]; then
   echo "the viewer ended with status $viewer_status:"; cat "$work/viewer.log"
   exit 1
+fi
+if ! grep -qxF "brimwald: wrote brimwald-0002.png" "$work/viewer.log"; then
+  echo "the viewer did not say which screenshots it wrote:"; cat "$work/viewer.log"
+  status=1
 fi
 exit $status

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "game/game.h"
@@ -22,6 +23,8 @@ void virtual_host::reset(uint32_t at) {
     spun = false;
     presents = 0;
     slept = 0;
+    plays = 0;
+    stops = 0;
 }
 
 host_backend virtual_host::backend() {
@@ -57,6 +60,8 @@ host_backend virtual_host::backend() {
         h->presents++;
         if (h->on_present) h->on_present(frame);
     };
+    b.play = [](void* u, const tone*, int, uint8_t) { static_cast<virtual_host*>(u)->plays++; };
+    b.stop = [](void* u) { static_cast<virtual_host*>(u)->stops++; };
     return b;
 }
 
@@ -68,16 +73,19 @@ uint32_t frame_hash(const uint8_t* frame) {
     return h;
 }
 
-std::string replay_dump(const game_state* g, uint32_t t, int wait, uint32_t presents, uint32_t hash) {
-    static const char* const WAITS[] = {"tick0", "tick1", "key", "poll"};
+std::string replay_dump(const game_state* g, uint32_t t, int wait, uint32_t presents, uint32_t hash,
+                        uint32_t plays, uint32_t stops) {
+    static const char* const WAITS[] = {"tick0", "tick1", "key", "poll", "exit"};
     const object* p = &g->objects[PLAYER_SLOT];
     char line[400];
     std::snprintf(line, sizeof line,
                   "t=%u at=%s level=%u x=%d y=%d pose=%u kind=%d energy=%u lives=%u score=%d exit=%u "
-                  "objects=%u tick=%u scroll=%d mode=%s smooth=%u fps=%u presents=%u frame=%08x",
+                  "objects=%u tick=%u scroll=%d mode=%s smooth=%u fps=%u presents=%u frame=%08x "
+                  "plays=%u stops=%u",
                   t, WAITS[wait], g->level, p->x, p->y, p->frame, p->kind, p->energy, g->lives,
                   g->score, g->exit_reason, g->object_count, g->tick_counter, g->scroll_column,
-                  g->original ? "original" : "improved", g->smooth, g->pacer.fps, presents, hash);
+                  g->original ? "original" : "improved", g->smooth, g->pacer.fps, presents, hash,
+                  plays, stops);
     return line;
 }
 
@@ -92,6 +100,7 @@ struct child_run {
     const replay_options* options;
     int fd;
     const game_state* g = nullptr;  // the live state, as the hooks last saw it
+    size_t dumps_taken = 0;
     uint32_t last_frame = 0;
     bool waited = false;
 };
@@ -114,19 +123,46 @@ void say(const std::string& line) {
     _exit(0);
 }
 
+std::string dump_line(const game_state* g, int wait) {
+    const virtual_host& h = child->host;
+    std::string line = replay_dump(g, h.elapsed(), wait, h.presents, child->last_frame, h.plays, h.stops);
+    if (child->options->describe) line += " " + child->options->describe(g);
+    return line;
+}
+
 void dump_if_due(const game_state* g, int wait) {
     child->g = g;
     const replay_options* o = child->options;
+    if (!o->dumps_at.empty()) {
+        size_t& n = child->dumps_taken;
+        for (; n < o->dumps_at.size() && child->host.elapsed() >= o->dumps_at[n]; n++)
+            say("dump " + dump_line(g, wait));
+        if (n == o->dumps_at.size()) _exit(0);
+    }
     bool due = child->host.elapsed() >= o->dump_at || (o->dump_when && wait != REPLAY_POLL && o->dump_when(g, wait));
-    if (due) finish("dump " + replay_dump(g, child->host.elapsed(), wait, child->host.presents, child->last_frame));
+    if (due) finish("dump " + dump_line(g, wait));
+}
+
+// The copy leaves every wait before its hook would run.
+void check_live(const game_state* g) {
+    if (g->lookahead)
+        finish("lookahead: a wait's hook ran in the lookahead copy at t=" + std::to_string(child->host.elapsed()));
 }
 
 bool on_tick_wait(game_state* g, int mode, void*) {
+    check_live(g);
     dump_if_due(g, mode == 1 ? REPLAY_TICK_TITLE : REPLAY_TICK_PLAY);
-    return false;
+    return child->options->on_tick ? child->options->on_tick(g, mode) : false;
 }
 
-void on_key_wait(game_state* g, void*) { dump_if_due(g, REPLAY_KEY_WAIT); }
+void on_key_wait(game_state* g, void*) {
+    check_live(g);
+    dump_if_due(g, REPLAY_KEY_WAIT);
+}
+
+void at_exit() {
+    if (child->g) say("exit " + dump_line(child->g, REPLAY_EXIT));
+}
 
 void on_poll() {
     if (!child->waited) {
@@ -154,6 +190,7 @@ void on_poll() {
     static host_backend backend;
     backend = run.host.backend();
     host_use_backend(&backend);
+    if (o.dump_at_exit) std::atexit(at_exit);
 
     game_options options = {};
     options.seed = o.seed;
@@ -178,9 +215,12 @@ std::string describe_end(int status, bool waited, bool timed_out, uint32_t real_
     return "ended with status " + std::to_string(status);
 }
 
-}  // namespace
+struct child_output {
+    std::vector<std::string> dumps;
+    std::string end;  // how the child ended when no dump ended it
+};
 
-std::string run_replay(const std::vector<replay_key>& script, const replay_options& o) {
+child_output run_and_collect(const std::vector<replay_key>& script, const replay_options& o) {
     asset_set* loaded = nullptr;
     const asset_set* set = o.set;
     if (!set) {
@@ -189,7 +229,7 @@ std::string run_replay(const std::vector<replay_key>& script, const replay_optio
         loaded = load_assets(folder, LEVEL_TILE_SETS, msg, sizeof msg);
         if (!loaded || !check_asset_counts(loaded, msg, sizeof msg)) {
             free_assets(loaded);
-            return std::string("assets: ") + msg;
+            return {{}, std::string("assets: ") + msg};
         }
         set = loaded;
     }
@@ -199,7 +239,7 @@ std::string run_replay(const std::vector<replay_key>& script, const replay_optio
     int fds[2];
     if (pipe(fds) != 0) {
         free_assets(loaded);
-        return "pipe failed";
+        return {{}, "pipe failed"};
     }
     std::fflush(nullptr);  // the child must not print the parent's buffered output again
     pid_t pid = fork();
@@ -211,7 +251,7 @@ std::string run_replay(const std::vector<replay_key>& script, const replay_optio
     if (pid < 0) {
         close(fds[0]);
         free_assets(loaded);
-        return "fork failed";
+        return {{}, "fork failed"};
     }
 
     std::string received, dump;
@@ -241,16 +281,37 @@ std::string run_replay(const std::vector<replay_key>& script, const replay_optio
     waitpid(pid, &status, 0);
     free_assets(loaded);
 
-    std::string last;
+    child_output out;
+    std::string message, exit_line;
     size_t from = 0;
     for (size_t nl; (nl = received.find('\n', from)) != std::string::npos; from = nl + 1) {
         std::string line = received.substr(from, nl - from);
         if (line == "waited")
             waited = true;
+        else if (line.rfind("exit ", 0) == 0)
+            exit_line = line.substr(5);
+        else if (line.rfind("dump ", 0) == 0)
+            out.dumps.push_back(line.substr(5));
         else
-            last = line;
+            message = line;
     }
-    if (last.rfind("dump ", 0) == 0) return last.substr(5);
-    if (!last.empty()) return last;
-    return describe_end(status, waited, timed_out, o.real_limit_ms);
+    out.end = message;
+    if (out.end.empty()) {
+        out.end = describe_end(status, waited, timed_out, o.real_limit_ms);
+        if (!exit_line.empty()) out.end += ": " + exit_line;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string run_replay(const std::vector<replay_key>& script, const replay_options& o) {
+    child_output out = run_and_collect(script, o);
+    return out.dumps.empty() ? out.end : out.dumps.back();
+}
+
+std::vector<std::string> run_replay_dumps(const std::vector<replay_key>& script, const replay_options& o) {
+    child_output out = run_and_collect(script, o);
+    if (out.dumps.size() < o.dumps_at.size()) out.dumps.push_back(out.end);
+    return out.dumps;
 }

@@ -13,18 +13,23 @@
 //
 // When: the dump is taken at the first poll, tick wait or key wait at or after
 // `dump_at` (polls only once a wait's hook has handed the harness the state),
-// or at the first tick or key wait where `dump_when` says so.
+// or at the first tick or key wait where `dump_when` says so. run_replay_dumps
+// takes one dump at each of `dumps_at` in one run, so a route's checkpoints
+// cost one child.
 //
 // The line: t (virtual ms), at (tick0 or tick1: a tick wait in that mode; key:
-// a key wait; poll: inside a wait), then the level, the player's x, y, pose,
-// kind and energy, lives, score, exit reason, object_count, tick_counter,
-// scroll_column, the mode, SMOOTH, the pacer's fps, the presents so far and
-// the last frame's hash.
+// a key wait; poll: inside a wait; exit: the process ending), then the level,
+// the player's x, y, pose, kind and energy, lives, score, exit reason,
+// object_count, tick_counter, scroll_column, the mode, SMOOTH, the pacer's fps,
+// the presents so far, the last frame's hash, the tone lists played and the
+// stops asked of the sound host, and whatever `describe` adds.
 //
 // Without a dump the result says how the child ended: "exit 0" after a quit,
 // "signal 6" after a failed CHECK, or a line starting "timeout" (the child
-// stopped calling the host), "spinning" (a wait polled without sleeping) or
-// "virtual limit".
+// stopped calling the host), "spinning" (a wait polled without sleeping),
+// "virtual limit" or "lookahead" (a wait's hook ran in the lookahead copy,
+// which must leave every wait before it starts). With `dump_at_exit` a quit
+// gives "exit 0: " and the line of the live state as the process ended.
 #pragma once
 
 #include <cstdint>
@@ -49,8 +54,8 @@ struct replay_key {
     bool down;
 };
 
-// Where a dump was taken: the tick wait's mode, or a key wait.
-enum : int { REPLAY_TICK_PLAY = 0, REPLAY_TICK_TITLE = 1, REPLAY_KEY_WAIT = 2 };
+// Where a dump was taken: the tick wait's mode, a key wait, or the exit.
+enum : int { REPLAY_TICK_PLAY = 0, REPLAY_TICK_TITLE = 1, REPLAY_KEY_WAIT = 2, REPLAY_EXIT = 4 };
 
 struct replay_options {
     const char* assets = nullptr;   // folder; null: the build's open assets
@@ -63,8 +68,16 @@ struct replay_options {
     const char* score_path = nullptr;  // null: a fresh file in a folder removed afterwards
     uint32_t start = 0;                // host time at virtual 0; near 2^32 to test the wrap
     uint32_t dump_at = REPLAY_NEVER;
+    std::vector<uint32_t> dumps_at;  // rising times, for run_replay_dumps
     // Asked at every tick wait (mode 0 or 1) and key wait (REPLAY_KEY_WAIT).
     bool (*dump_when)(const game_state* g, int wait) = nullptr;
+    // Called at every tick wait after the dump check, with the live state, which
+    // it may change (to start a game at a chosen level, say); true ends the
+    // level being played, as the game's own tick hook does.
+    bool (*on_tick)(game_state* g, int mode) = nullptr;
+    // Added to the dump line after a space: what a test needs beyond the usual.
+    std::string (*describe)(const game_state* g) = nullptr;
+    bool dump_at_exit = false;
     uint32_t virtual_limit = 600000;  // ends a run that never dumps nor quits
     uint32_t real_limit_ms = 20000;   // ends a child that stopped calling the host
     // What the child runs; a stand-in lets the harness be tested on its own.
@@ -72,10 +85,13 @@ struct replay_options {
 };
 
 std::string run_replay(const std::vector<replay_key>& script, const replay_options& options = {});
+// A line for each of `dumps_at`; when the child ends before the last, the
+// line that says how comes after those it took.
+std::vector<std::string> run_replay_dumps(const std::vector<replay_key>& script, const replay_options& options);
 
 // The dump line of a state, as a replay writes it.
 std::string replay_dump(const game_state* g, uint32_t t, int wait, uint32_t presents,
-                        uint32_t frame_hash);
+                        uint32_t frame_hash, uint32_t plays = 0, uint32_t stops = 0);
 // FNV-1a of a 320x200 frame.
 uint32_t frame_hash(const uint8_t* frame);
 
@@ -95,6 +111,8 @@ struct virtual_host {
     bool spun = false;
     uint32_t presents = 0;
     uint32_t slept = 0;  // total
+    uint32_t plays = 0;  // tone lists handed to the sound host
+    uint32_t stops = 0;
     std::function<void(uint32_t ms)> on_sleep;
     std::function<void(const uint8_t* frame)> on_present;
     std::function<void()> on_poll;

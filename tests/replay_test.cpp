@@ -10,7 +10,9 @@
 #include "game/clock.h"
 #include "game/game.h"
 #include "game/input.h"
+#include "host/audio.h"
 #include "replay.h"
+#include "replay_script.h"
 #include "test_art.h"
 
 namespace {
@@ -58,7 +60,29 @@ game_state* fresh_state(const asset_set* set, const game_options* o) {
     for (;;) pump_input(g);
 }
 
+// Starts a tune, plays an effect, stops, then counts frames.
+[[noreturn]] void sounds_then_counts(const asset_set* set, const game_options* o) {
+    tone t = {1000, 0, 1, 65536};
+    audio_play(&t, 1, 1);
+    audio_play(&t, 1, 0);
+    audio_stop();
+    frame_counter(set, o);
+}
+
+// Calls a wait's hook with a state that says it is the lookahead copy.
+[[noreturn]] void hook_in_a_copy(const asset_set* set, const game_options* o) {
+    game_state* g = fresh_state(set, o);
+    tick_wait(g, 0);
+    g->lookahead = 1;
+    g->tick_hook(g, 0, g->user_data);
+    std::_Exit(3);
+}
+
 bool score_reached_30(const game_state* g, int) { return g->score >= 30; }
+bool add_100(game_state* g, int) { return g->score += 100, false; }
+std::string lives_and_level(const game_state* g) {
+    return "lives " + std::to_string(g->lives) + " on level " + std::to_string(g->level);
+}
 
 struct replays : testing::Test {
     test_art art;
@@ -87,7 +111,7 @@ TEST_F(replays, DumpTheStateAtTheirTimeWithTheKeysDeliveredOnVirtualTime) {
     // Frames end every two ticks (110 ms on this clock); A (30) is typed at 500.
     EXPECT_EQ(run_replay({{500, 30, true}, {600, 30, false}}, o),
               "t=1000 at=poll level=1 x=0 y=0 pose=0 kind=0 energy=0 lives=6 score=30 exit=0 objects=0 "
-              "tick=9 scroll=0 mode=original smooth=1 fps=30 presents=28 frame=" + blank_frame);
+              "tick=9 scroll=0 mode=original smooth=1 fps=30 presents=28 frame=" + blank_frame + " plays=0 stops=0");
 }
 
 TEST_F(replays, DumpWhenTheirConditionHoldsAtAWait) {
@@ -95,7 +119,31 @@ TEST_F(replays, DumpWhenTheirConditionHoldsAtAWait) {
     o.dump_when = score_reached_30;
     EXPECT_EQ(run_replay({{500, 30, true}, {600, 30, false}}, o),
               "t=550 at=tick0 level=1 x=0 y=0 pose=0 kind=0 energy=0 lives=6 score=30 exit=0 objects=0 "
-              "tick=5 scroll=0 mode=original smooth=1 fps=30 presents=15 frame=" + blank_frame);
+              "tick=5 scroll=0 mode=original smooth=1 fps=30 presents=15 frame=" + blank_frame + " plays=0 stops=0");
+}
+
+TEST_F(replays, TakeADumpAtEachTimeInOneRunAndTellWhyOnesAreMissing) {
+    replay_options o = stand_in(frame_counter);
+    o.dumps_at = {300, 1000, 2000};
+    o.on_tick = add_100;
+    o.describe = lives_and_level;
+    std::vector<std::string> lines = run_replay_dumps({{500, 30, true}, {600, 30, false}, {1500, REPLAY_CLOSE, true}}, o);
+    ASSERT_EQ(lines.size(), 3u);
+    // The hook adds 100 at each tick wait, every 110 ms from 0.
+    EXPECT_EQ(lines[0], "t=300 at=poll level=1 x=0 y=0 pose=0 kind=0 energy=0 lives=6 score=300 exit=0 objects=0 "
+                        "tick=2 scroll=0 mode=original smooth=1 fps=30 presents=8 frame=" + blank_frame +
+                        " plays=0 stops=0 lives 6 on level 1");
+    EXPECT_EQ(dump_field(lines[1], "score"), 100 * 10 + 30) << lines[1];
+    EXPECT_EQ(lines[2], "exit 0") << "the close came before the last time";
+}
+
+TEST_F(replays, CountTheSoundsAndDumpTheStateAsTheProcessEnds) {
+    replay_options o = stand_in(sounds_then_counts);
+    o.dump_at_exit = true;
+    EXPECT_EQ(run_replay({{500, 30, true}, {600, 30, false}, {700, REPLAY_CLOSE, true}}, o),
+              "exit 0: t=700 at=exit level=1 x=0 y=0 pose=0 kind=0 energy=0 lives=6 score=30 exit=0 objects=0 "
+              "tick=6 scroll=0 mode=original smooth=1 fps=30 presents=19 frame=" + blank_frame +
+              " plays=2 stops=1");
 }
 
 TEST_F(replays, TellHowTheChildEndedWithoutADump) {
@@ -112,6 +160,8 @@ TEST_F(replays, TellHowTheChildEndedWithoutADump) {
          "timeout: no wait reached within 300 ms"},
         {"a wait that never sleeps", pumps_without_sleeping, {}, 600000,
          "spinning: 100000 polls without a sleep at t=1"},
+        {"a hook that runs in the lookahead copy", hook_in_a_copy, {}, 600000,
+         "lookahead: a wait's hook ran in the lookahead copy at t=110"},
         {"no dump in virtual time", frame_counter, {}, 2000, "virtual limit: no dump by t=2000"},
     };
     for (auto& c : cases) {

@@ -24,7 +24,14 @@ struct shown {
     int32_t level, column, held;
     uint32_t anim;
     const uint8_t* page;
+    uint64_t picture;  // a hash of the page's pixels
 };
+
+uint64_t picture_hash(const uint8_t* page) {
+    uint64_t h = 1469598103934665603ull;
+    for (int i = 0; i < 320 * 200; i++) h = (h ^ page[i]) * 1099511628211ull;
+    return h;
+}
 
 // Levels 1 and 3 use tile set 1, whose tiles draw other patterns than set 0's.
 const uint8_t TILE_SETS[LEVEL_COUNT] = {0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
@@ -41,6 +48,9 @@ struct viewer : testing::Test {
     uint32_t limit = 5000;
     bool timed_out = false;
     bool check_pages = false;
+    uint8_t gate = HOST_EVERY_PRESENT;
+    std::vector<uint32_t> exposures;  // ms after the start; the poll reports each once
+    size_t next_exposure = 0;
     std::vector<shown> presents;
 
     void SetUp() override {
@@ -55,7 +65,9 @@ struct viewer : testing::Test {
         v.level_index = level;
         now = START;
         timed_out = false;
+        next_exposure = 0;
         host_backend b = {};
+        b.gate = gate;
         b.user = this;
         b.ticks = [](void* u) { return static_cast<viewer*>(u)->now; };
         b.sleep = [](void* u, uint32_t ms) { static_cast<viewer*>(u)->now += ms; };
@@ -71,6 +83,11 @@ struct viewer : testing::Test {
     }
     bool poll(host_event* out) {
         uint32_t t = now - START;
+        // What the SDL poll does for an exposed window.
+        if (next_exposure < exposures.size() && exposures[next_exposure] <= t) {
+            next_exposure++;
+            host_picture_lost();
+        }
         if (next < events.size() && events[next].at <= t) {
             *out = {events[next].kind, events[next].code};
             next++;
@@ -85,7 +102,7 @@ struct viewer : testing::Test {
     }
     void present(const uint8_t* page, const palette* pal) {
         EXPECT_EQ(pal, &art.set->palette);
-        presents.push_back({now - START, v.level_index, v.scroll_column, v.held, v.anim, page});
+        presents.push_back({now - START, v.level_index, v.scroll_column, v.held, v.anim, page, picture_hash(page)});
         if (!check_pages) return;
         const level_map* map = &art.set->levels[v.level_index];
         int pattern = TILE_SETS[v.level_index] ? SET1_PATTERN : 0;
@@ -238,4 +255,81 @@ TEST_F(viewer, SwitchingLevelsStartsAtColumnZeroAndKeepsScrolling) {
     EXPECT_EQ(at(90).held, 1);
     EXPECT_EQ(v.scroll_column, 2);  // 120, 160
     EXPECT_EQ(v.level_index, 4);
+}
+
+// ---- the window's gate ---------------------------------------------------------
+
+namespace {
+
+// Level 6 of the fixture shows only tile 0, which has one frame: a still picture.
+void make_still(test_art* art, int level) {
+    level_map* map = &art->set->levels[level];
+    for (int i = 0; i < map->width * MAP_ROWS; i++) map->tiles[i] = 0;
+}
+
+}  // namespace
+
+TEST_F(viewer, TheGateShowsOnlyChangedPicturesAndTheScreenMatchesEveryPass) {
+    make_still(&art, 5);
+    struct run_case {
+        const char* name;
+        int level;
+        bool keys;
+        uint32_t max_shown;  // presents the gate lets through, at most, of 201
+    } cases[] = {
+        {"scrolling and animated", 0, true, 80},
+        {"still", 5, false, 21},  // at 0 and then every 50 ms
+        {"still, scrolled and switched", 5, true, 40},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        events.clear();
+        if (c.keys) {
+            key(100, KEY_RIGHT);
+            key(300, KEY_RIGHT, false);
+            key(400, KEY_UP);
+            key(450, KEY_DOWN);
+        }
+        key(1000, KEY_ESCAPE);
+        gate = HOST_EVERY_PRESENT;
+        presents.clear(), next = 0;
+        run(c.level);
+        std::vector<shown> every = presents;
+
+        gate = HOST_WINDOW_GATE;
+        presents.clear(), next = 0;
+        host_present_counts before = host_presents();
+        run(c.level);
+        host_present_counts after = host_presents();
+        std::vector<shown> gated = presents;
+
+        EXPECT_EQ(after.shown - before.shown, gated.size());
+        EXPECT_EQ(after.skipped - before.skipped, every.size() - gated.size()) << "each pass presents once";
+        EXPECT_EQ(every.size(), 201u);
+        EXPECT_LE(gated.size(), c.max_shown);
+        // What the window shows after each pass is what it showed without the gate.
+        size_t k = 0;
+        for (const shown& s : every) {
+            while (k + 1 < gated.size() && gated[k + 1].at <= s.at) k++;
+            ASSERT_LE(gated[k].at, s.at);
+            EXPECT_EQ(gated[k].picture, s.picture) << "at " << s.at << " ms";
+            EXPECT_LT(s.at - gated[k].at, 55u) << "the window is refreshed every 50 ms at least";
+        }
+        // Every key had its effect just as without the gate.
+        EXPECT_EQ(gated.back().level, every.back().level);
+        EXPECT_EQ(gated.back().column, every.back().column);
+    }
+}
+
+TEST_F(viewer, AnExposedWindowIsDrawnAgainAtOnce) {
+    make_still(&art, 5);
+    gate = HOST_WINDOW_GATE;
+    exposures = {112, 118, 300};
+    key(400, KEY_ESCAPE);
+    run(5);
+    std::vector<uint32_t> times;
+    for (const shown& s : presents) times.push_back(s.at);
+    // The passes at 115 and 120 show the still picture again only because the
+    // window lost it; the keep-alive goes on from each of them.
+    EXPECT_EQ(times, (std::vector<uint32_t>{0, 50, 100, 115, 120, 170, 220, 270, 300, 350, 400}));
 }

@@ -4,4 +4,12 @@
 
 #include "app/startup.h"
 
-int main(int argc, char** argv) { return SDL_RunApp(argc, argv, game_main, nullptr); }
+// The build decides where this program keeps its high scores: the installed
+// game in the user's data folder, the build folder's in the current folder.
+#ifndef BRIMWALD_USER_SCORES
+#define BRIMWALD_USER_SCORES 0
+#endif
+
+int main(int argc, char** argv) {
+    return SDL_RunApp(argc, argv, BRIMWALD_USER_SCORES ? game_main_user_scores : game_main, nullptr);
+}

@@ -2,6 +2,10 @@
 // and the hand-over to the game or the viewer.
 #include "app/startup.h"
 
+#include <SDL3/SDL_filesystem.h>
+#include <SDL3/SDL_error.h>
+#include <SDL3/SDL_stdinc.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -46,13 +50,36 @@ int run_extraction_expecting(const game_command_line* cl, const char* expected_h
 
 namespace {
 
+constexpr const char* SCORE_FILE = "score.dat";
+
 int run_extraction(const game_command_line* cl) {
     return run_extraction_expecting(cl, RSC_EXPECTED_SHA256);
 }
 
 }  // namespace
 
-int game_main(int argc, char** argv) {
+const char* score_file_path(bool user_folder, char* buffer, size_t size) {
+    std::snprintf(buffer, size, "%s", SCORE_FILE);
+    if (!user_folder) return buffer;
+    char* folder = SDL_GetPrefPath(nullptr, "brimwald");
+    if (!folder) {
+        std::fprintf(stderr, "brimwald: there is no folder for your data (%s); the scores stay in %s in the current folder\n",
+                     SDL_GetError(), SCORE_FILE);
+        return buffer;
+    }
+    int n = std::snprintf(buffer, size, "%s%s", folder, SCORE_FILE);
+    if (n < 0 || size_t(n) >= size) {
+        std::fprintf(stderr, "brimwald: the data folder %s is too long a path; the scores stay in %s in the current folder\n",
+                     folder, SCORE_FILE);
+        std::snprintf(buffer, size, "%s", SCORE_FILE);
+    }
+    SDL_free(folder);
+    return buffer;
+}
+
+namespace {
+
+int run_game_program(int argc, char** argv, bool user_scores) {
     game_command_line cl;
     if (!parse_game_command_line(argc, argv, &cl)) {
         std::fputs(GAME_USAGE, stderr);
@@ -77,7 +104,8 @@ int game_main(int argc, char** argv) {
 
     game_options options = {};
     options.seed = (uint32_t)std::time(nullptr);
-    options.score_path = "score.dat";
+    static char score_path[512];
+    options.score_path = score_file_path(user_scores, score_path, sizeof score_path);
     options.key_repeat = 1;
     options.original = cl.original ? 1 : 0;
     options.smooth = 1;
@@ -87,6 +115,12 @@ int game_main(int argc, char** argv) {
     // The game ends the process itself, with status 0, when the player quits.
     run_game(set, &options);
 }
+
+}  // namespace
+
+int game_main(int argc, char** argv) { return run_game_program(argc, argv, false); }
+
+int game_main_user_scores(int argc, char** argv) { return run_game_program(argc, argv, true); }
 
 int viewer_main(int argc, char** argv) {
     viewer_command_line cl;

@@ -1,8 +1,19 @@
 // The two programs' main functions, which SDL's application runner calls.
 #pragma once
 
+#include <cstddef>
+
+// The game keeping score.dat in the current folder, as the DOS game did (the
+// build folder's program), or in the user's data folder (the installed one).
 int game_main(int argc, char** argv);
+int game_main_user_scores(int argc, char** argv);
 int viewer_main(int argc, char** argv);
+
+// The high score file's path: score.dat in the current folder, or in the
+// user's data folder (SDL's pref path for "brimwald", created). When that
+// folder cannot be had, one line on standard error says so and the current
+// folder serves. Returns `buffer`.
+const char* score_file_path(bool user_folder, char* buffer, size_t size);
 
 struct game_command_line;
 // brimwald --extract, against the digest given (the build's own in the

@@ -56,6 +56,9 @@ void handle_event(viewer_state* v, const asset_set* set, const host_event* e) {
 
 void run_viewer_with_tile_sets(viewer_state* v, const asset_set* set,
                                const uint8_t level_tile_sets[LEVEL_COUNT]) {
+    // Waiting for the blank keeps a scrolling map free of tearing; the present
+    // gate still skips the unchanged pictures of the 5 ms passes.
+    host_viewer_vsync();
     screen* s = &view_screen;
     screen_clear(s);
     draw_playfield_frame(s);

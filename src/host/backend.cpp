@@ -1,12 +1,41 @@
 // The host's clock, sleep, events, presentation and sound, sent to SDL or to
-// a backend that a test or an embedding host installed.
+// a backend that a test or an embedding host installed; the gate that keeps
+// an unchanged picture from being presented again, and the frame last shown.
+#include <cstring>
+
+#include "assets/assets.h"
 #include "host/sdl_host.h"
 
 namespace {
+
 const host_backend* current = nullptr;
+
+// A still picture presented every few milliseconds costs a core under some
+// X servers; the window needs it again only when it lost it, and now and
+// then to stay alive.
+constexpr uint32_t KEEP_ALIVE_MS = 50;
+
+shown_picture shown;
+bool picture_lost = false;
+uint32_t shown_at = 0;
+host_present_counts counts = {};
+
+bool unchanged(const uint8_t* page, const palette* pal) {
+    return shown.valid && std::memcmp(shown.page, page, sizeof shown.page) == 0 &&
+           std::memcmp(shown.rgb, pal->rgb, sizeof shown.rgb) == 0;
 }
 
-void host_use_backend(const host_backend* backend) { current = backend; }
+bool presents_pace() { return current ? current->gate == HOST_WINDOW_GATE_VSYNC : sdl_presents_pace(); }
+
+bool gated() { return !current || current->gate != HOST_EVERY_PRESENT; }
+
+}  // namespace
+
+void host_use_backend(const host_backend* backend) {
+    current = backend;
+    // What the previous presenter showed is no longer on screen.
+    shown.valid = false;
+}
 
 uint32_t host_ticks() { return current ? current->ticks(current->user) : sdl_ticks(); }
 
@@ -20,11 +49,29 @@ void host_sleep(uint32_t ms) {
 bool host_poll(host_event* out) { return current ? current->poll(current->user, out) : sdl_poll(out); }
 
 void host_present(const uint8_t* page, const palette* pal) {
+    uint32_t now = host_ticks();
+    if (gated() && !picture_lost && !presents_pace() && now - shown_at < KEEP_ALIVE_MS &&
+        unchanged(page, pal)) {
+        counts.skipped++;
+        return;
+    }
+    std::memcpy(shown.page, page, sizeof shown.page);
+    std::memcpy(shown.rgb, pal->rgb, sizeof shown.rgb);
+    shown.valid = true;
+    shown_at = now;
+    picture_lost = false;
+    counts.shown++;
     if (current)
         current->present(current->user, page, pal);
     else
         sdl_present(page, pal);
 }
+
+void host_picture_lost() { picture_lost = true; }
+
+host_present_counts host_presents() { return counts; }
+
+const shown_picture* last_shown_picture() { return &shown; }
 
 void audio_play(const tone* tones, int count, uint8_t loop) {
     if (!current)

@@ -13,6 +13,10 @@ struct tone;
 constexpr int SCREEN_W = 320;
 constexpr int SCREEN_H = 200;
 
+// The application id of both programs: SDL's app metadata, the desktop entry
+// and the AppStream metainfo all carry it.
+constexpr const char* HOST_APP_ID = "org.brimwald.Brimwald";
+
 // Called once at start-up, after the assets loaded. On failure the buffer holds
 // "cannot open a window: ..." and nothing is left open.
 bool host_open(const char* title, char* msg, size_t size);
@@ -23,8 +27,30 @@ uint32_t host_choose_vsync(uint32_t fps);
 // second fit it, else 0; also 0 when the display has no mode or reports no
 // rate, since nothing can be paced by that.
 uint32_t host_vsync_rate(bool have_mode, float refresh_hz, uint32_t fps);
+// Called by the viewer before its loop: presents wait for the vertical blank
+// where the display has a rate. Unlike the game's choice above, an unchanged
+// picture is still not presented again, since the viewer paces itself by
+// its sleep, not by the blank. Returns the rate, or 0 when waiting stays off.
+uint32_t host_viewer_vsync();
 // Called whenever a page is to be shown: 64000 palette indices, row-major.
+// An unchanged picture (page and palette as last shown) is skipped unless the
+// window lost its picture, 50 ms have passed since the last present, or the
+// game's vertical-blank waiting paces its frames by repeated presents.
 void host_present(const uint8_t* page, const palette* pal);
+// Called by the event poll when the window was exposed, resized or switched
+// to or from fullscreen: the next present goes through.
+void host_picture_lost();
+// Presents that reached the window, and those the host skipped, since start.
+struct host_present_counts {
+    uint64_t shown;
+    uint64_t skipped;
+};
+host_present_counts host_presents();
+// Called by the event poll for F12, and by tests: writes the last presented
+// frame (through its palette, a notice included) as a 320 by 200 PNG to the
+// first free brimwald-NNNN.png (0001 to 9999) of the current folder, never
+// overwriting a file. True with the name written; false with one sentence.
+bool host_screenshot(char* name, size_t name_size, char* msg, size_t msg_size);
 // The window size that suits a display of that content scale and, when they
 // are known, those usable bounds.
 void host_window_size(float content_scale, bool bounds_known, int usable_w, int usable_h, int* w, int* h);
@@ -34,6 +60,10 @@ void convert_page_xrgb(const uint8_t* page, const palette* pal, uint32_t* out, i
 // Called for start-up failures: standard error, and a message box unless the
 // video driver hint is "dummy".
 void host_report_failure(const char* message);
+// Called by the event poll for Alt+Enter: between the window and borderless
+// desktop fullscreen, the 4:3 letterbox kept; the window comes back at its
+// former size and place. Returns whether the window is now fullscreen.
+bool host_toggle_fullscreen();
 // Registered to run at exit by the game; called directly by the viewer.
 void host_teardown();
 
@@ -53,10 +83,17 @@ struct host_event {
 };
 
 // Called from every wait, at least every 5 ms: one translated event, or false
-// when the queue is empty.
+// when the queue is empty. Gamepads come through as the keys they stand for
+// (host/gamepad.h); Alt+Enter (fullscreen) and F12 (screenshot) are the
+// host's own and never reach the caller.
 bool host_poll(host_event* out);
 
 // ---- replacing the host ----------------------------------------------------
+
+// What a backend's present sees: every present (the default, for tests of
+// what the loops present), or only those that pass the window's gate, the
+// window's presents either free or waiting for the vertical blank.
+enum : uint8_t { HOST_EVERY_PRESENT = 0, HOST_WINDOW_GATE = 1, HOST_WINDOW_GATE_VSYNC = 2 };
 
 // A test or an embedding host can take over the clock, sleep, events and
 // presentation, so the real loops run on virtual time with scripted keys.
@@ -69,6 +106,7 @@ struct host_backend {
     // Sound, optional: while a backend is in use, a null one leaves the game silent.
     void (*play)(void* user, const tone* tones, int count, uint8_t loop);
     void (*stop)(void* user);
+    uint8_t gate;  // HOST_EVERY_PRESENT unless set
 };
 
 // Null puts SDL back.

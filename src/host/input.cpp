@@ -1,22 +1,119 @@
-// SDL's event queue, read as the host's key and quit events.
+// SDL's event queue, read as the host's key and quit events: keys translated,
+// gamepads turned into the keys they stand for, and the host's own keys
+// (Alt+Enter, F12) and window events handled here.
 #include <SDL3/SDL.h>
 
+#include <cstdio>
+
+#include "host/gamepad.h"
 #include "host/keyboard.h"
 #include "host/sdl_host.h"
 
+namespace {
+
+// Key events made by one gamepad event, handed out one per poll.
+constexpr int PENDING_SLOTS = GAMEPAD_MAX_EVENTS;
+host_event pending[PENDING_SLOTS];
+int pending_next = 0, pending_count = 0;
+
+gamepad_holds pads;
+
+// The Enter keys whose press switched fullscreen: their releases are the
+// host's too, so the game sees neither half of that Enter.
+bool enter_taken[2];
+
+bool take_pending(host_event* out) {
+    if (pending_next == pending_count) return false;
+    *out = pending[pending_next++];
+    return true;
+}
+
+void hand_out(int count) {
+    pending_next = 0;
+    pending_count = count;
+}
+
+// Whether the host keeps this key event for itself.
+bool host_key(const SDL_KeyboardEvent& key) {
+    int enter = key.scancode == SDL_SCANCODE_RETURN ? 0 : key.scancode == SDL_SCANCODE_KP_ENTER ? 1 : -1;
+    if (enter >= 0) {
+        if (key.down && (key.mod & SDL_KMOD_ALT)) {
+            if (!key.repeat) host_toggle_fullscreen();
+            enter_taken[enter] = true;
+            return true;
+        }
+        if (enter_taken[enter] && !key.down) {
+            enter_taken[enter] = false;
+            return true;
+        }
+        return enter_taken[enter];  // the held Enter's repeats
+    }
+    if (key.scancode == SDL_SCANCODE_F12) {
+        if (key.down && !key.repeat) {
+            char name[32], msg[512];
+            // Play goes on either way; the line says what happened.
+            if (host_screenshot(name, sizeof name, msg, sizeof msg)) {
+                std::printf("brimwald: wrote %s\n", name);
+                std::fflush(stdout);
+            } else {
+                std::fprintf(stderr, "brimwald: %s\n", msg);
+            }
+        }
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 bool sdl_poll(host_event* out) {
+    if (take_pending(out)) return true;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-        if (e.type == SDL_EVENT_QUIT) {
-            *out = {HOST_QUIT, 0};
-            return true;
+        switch (e.type) {
+            case SDL_EVENT_QUIT:
+                *out = {HOST_QUIT, 0};
+                return true;
+            case SDL_EVENT_KEY_DOWN:
+            case SDL_EVENT_KEY_UP: {
+                if (host_key(e.key) || e.key.repeat) break;
+                uint8_t code = xt_code_of_scancode(uint32_t(e.key.scancode));
+                if (code == 0) break;
+                *out = {e.type == SDL_EVENT_KEY_DOWN ? HOST_KEY_DOWN : HOST_KEY_UP, code};
+                return true;
+            }
+            case SDL_EVENT_GAMEPAD_ADDED:
+                // Opening it is what makes SDL send its buttons and sticks.
+                SDL_OpenGamepad(e.gdevice.which);
+                break;
+            case SDL_EVENT_GAMEPAD_REMOVED:
+                hand_out(gamepad_removed(&pads, e.gdevice.which, pending));
+                if (SDL_Gamepad* pad = SDL_GetGamepadFromID(e.gdevice.which)) SDL_CloseGamepad(pad);
+                break;
+            case SDL_EVENT_GAMEPAD_BUTTON_DOWN:
+            case SDL_EVENT_GAMEPAD_BUTTON_UP:
+                hand_out(gamepad_button(&pads, e.gbutton.which, e.gbutton.button, e.gbutton.down, pending));
+                break;
+            case SDL_EVENT_GAMEPAD_AXIS_MOTION:
+                hand_out(gamepad_axis(&pads, e.gaxis.which, e.gaxis.axis, e.gaxis.value, pending));
+                break;
+            case SDL_EVENT_WINDOW_ENTER_FULLSCREEN:
+            case SDL_EVENT_WINDOW_LEAVE_FULLSCREEN:
+                host_fullscreen_changed(e.type == SDL_EVENT_WINDOW_ENTER_FULLSCREEN);
+                host_picture_lost();
+                break;
+            case SDL_EVENT_WINDOW_EXPOSED:
+            case SDL_EVENT_WINDOW_RESIZED:
+            case SDL_EVENT_WINDOW_PIXEL_SIZE_CHANGED:
+            case SDL_EVENT_WINDOW_RESTORED:
+            case SDL_EVENT_RENDER_TARGETS_RESET:
+            case SDL_EVENT_RENDER_DEVICE_RESET:
+                host_picture_lost();
+                break;
+            default:
+                break;
         }
-        if ((e.type == SDL_EVENT_KEY_DOWN || e.type == SDL_EVENT_KEY_UP) && !e.key.repeat) {
-            uint8_t code = xt_code_of_scancode(uint32_t(e.key.scancode));
-            if (code == 0) continue;
-            *out = {e.type == SDL_EVENT_KEY_DOWN ? HOST_KEY_DOWN : HOST_KEY_UP, code};
-            return true;
-        }
+        if (take_pending(out)) return true;
     }
     return false;
 }

@@ -1,5 +1,6 @@
-// The video host: the window, presenting pages through the palette, failure
-// reports, teardown, and the millisecond clock.
+// The video host: the window, presenting pages through the palette, vertical-
+// blank waiting, fullscreen, failure reports, teardown, and the millisecond
+// clock.
 #include <SDL3/SDL.h>
 
 #include <cstdio>
@@ -13,6 +14,13 @@ namespace {
 SDL_Window* window = nullptr;
 SDL_Renderer* renderer = nullptr;
 SDL_Texture* texture = nullptr;
+// The game's vertical-blank waiting is on: its repeated presents pace it.
+bool vsync_paces = false;
+// Fullscreen as the player asked for it, and whether the window covers the
+// display by itself because no window manager carried the request out.
+bool want_fullscreen = false;
+bool covering = false;
+SDL_Rect windowed = {};  // the size and place to come back to
 
 constexpr int LOGICAL_W = 320;
 constexpr int LOGICAL_H = 240;
@@ -25,6 +33,8 @@ void destroy_video() {
     renderer = nullptr;
     if (window) SDL_DestroyWindow(window);
     window = nullptr;
+    vsync_paces = false;
+    want_fullscreen = covering = false;
 }
 
 }  // namespace
@@ -43,7 +53,12 @@ void host_window_size(float content_scale, bool bounds_known, int usable_w, int 
 }
 
 bool host_open(const char* title, char* msg, size_t size) {
+    // Before SDL starts: desktops match the window to its desktop entry by
+    // this id.
+    SDL_SetAppMetadata("Brimwald", nullptr, HOST_APP_ID);
     bool ok = SDL_Init(SDL_INIT_VIDEO);
+    // Gamepads are welcome but not needed: a system without them still plays.
+    if (ok) SDL_InitSubSystem(SDL_INIT_GAMEPAD);
     if (ok) {
         SDL_DisplayID display = SDL_GetPrimaryDisplay();
         SDL_Rect bounds = {};
@@ -63,7 +78,10 @@ bool host_open(const char* title, char* msg, size_t size) {
                                     SCREEN_H);
         ok = texture != nullptr && SDL_SetTextureScaleMode(texture, SDL_SCALEMODE_NEAREST);
     }
-    if (ok) return true;
+    if (ok) {
+        host_picture_lost();  // a new window shows nothing yet
+        return true;
+    }
     std::snprintf(msg, size, "cannot open a window: %s", SDL_GetError());
     destroy_video();
     SDL_Quit();
@@ -76,7 +94,9 @@ uint32_t host_vsync_rate(bool have_mode, float refresh_hz, uint32_t fps) {
     return rate != 0 && fps <= rate ? rate : 0;
 }
 
-uint32_t host_choose_vsync(uint32_t fps) {
+namespace {
+
+uint32_t choose_vsync(uint32_t fps) {
     if (!renderer) return 0;
     const SDL_DisplayMode* mode = SDL_GetCurrentDisplayMode(SDL_GetDisplayForWindow(window));
     uint32_t rate = host_vsync_rate(mode != nullptr, mode ? mode->refresh_rate : 0.0f, fps);
@@ -84,6 +104,23 @@ uint32_t host_choose_vsync(uint32_t fps) {
     SDL_SetRenderVSync(renderer, 0);
     return 0;
 }
+
+}  // namespace
+
+uint32_t host_choose_vsync(uint32_t fps) {
+    uint32_t rate = choose_vsync(fps);
+    vsync_paces = rate != 0;
+    return rate;
+}
+
+uint32_t host_viewer_vsync() {
+    // Any rate will do: the viewer's picture changes at most 25 times a second.
+    uint32_t rate = choose_vsync(1);
+    vsync_paces = false;
+    return rate;
+}
+
+bool sdl_presents_pace() { return vsync_paces; }
 
 void convert_page_xrgb(const uint8_t* page, const palette* pal, uint32_t* out, int pitch_pixels) {
     uint32_t colour[PALETTE_SIZE];
@@ -108,6 +145,46 @@ void sdl_present(const uint8_t* page, const palette* pal) {
     SDL_RenderClear(renderer);
     SDL_RenderTexture(renderer, texture, nullptr, nullptr);
     SDL_RenderPresent(renderer);
+}
+
+bool host_toggle_fullscreen() {
+    if (!window) return false;
+    want_fullscreen = !want_fullscreen;
+    host_picture_lost();
+    if (want_fullscreen) {
+        SDL_GetWindowPosition(window, &windowed.x, &windowed.y);
+        SDL_GetWindowSize(window, &windowed.w, &windowed.h);
+        // With no display mode set, fullscreen is the borderless desktop kind:
+        // no mode change, and the logical presentation keeps the letterbox.
+        // The window manager carries it out, and SDL restores the window's
+        // size and place on the way back.
+        SDL_SetWindowFullscreen(window, true);
+        SDL_SyncWindow(window);
+        if (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) return true;
+        // A bare X server has no window manager to do it: the window covers
+        // the display itself, without its border.
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(SDL_GetDisplayForWindow(window), &bounds)) {
+            covering = true;
+            SDL_SetWindowBordered(window, false);
+            SDL_SetWindowPosition(window, bounds.x, bounds.y);
+            SDL_SetWindowSize(window, bounds.w, bounds.h);
+        }
+        return true;
+    }
+    SDL_SetWindowFullscreen(window, false);
+    if (covering) {
+        covering = false;
+        SDL_SetWindowBordered(window, true);
+        SDL_SetWindowSize(window, windowed.w, windowed.h);
+        SDL_SetWindowPosition(window, windowed.x, windowed.y);
+    }
+    return false;
+}
+
+void host_fullscreen_changed(bool fullscreen) {
+    // The window manager's own fullscreen key, or its refusal, counts too.
+    if (!covering) want_fullscreen = fullscreen;
 }
 
 void host_report_failure(const char* message) {

@@ -1,5 +1,6 @@
 // make_open_assets: draws the open assets and writes them out as an assets
-// folder (and, on request, as a resource file in TORVEN.RSC's layout).
+// folder (and, on request, as a resource file in TORVEN.RSC's layout, and the
+// programs' desktop icon as a PNG).
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -7,6 +8,8 @@
 #include <vector>
 
 #include "assets/extract.h"
+#include "assets/png_codec.h"
+#include "icon.h"
 #include "open_art.h"
 #include "rsc_build.h"
 
@@ -29,20 +32,43 @@ bool write_file(const char* path, const std::vector<uint8_t>& bytes, char* msg, 
     return ok;
 }
 
+bool write_icon(const char* path, char* msg, size_t size) {
+    ega_image icon = draw_icon();
+    std::vector<uint8_t> rgba = icon_rgba(icon, ICON_SCALE);
+    int side = ICON_ART_SIZE * ICON_SCALE, length = 0;
+    uint8_t* png = png_encode_rgba(rgba.data(), side, side, &length);
+    if (!png) {
+        std::snprintf(msg, size, "%s: out of memory while encoding.", path);
+        return false;
+    }
+    std::vector<uint8_t> bytes(png, png + length);
+    png_free(png);
+    return write_file(path, bytes, msg, size);
+}
+
+constexpr const char* USAGE = "usage: make_open_assets OUT_DIR [--rsc FILE] [--icon FILE], or make_open_assets --icon FILE";
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const char* out_dir = nullptr;
     const char* rsc_path = nullptr;
+    const char* icon_path = nullptr;
     for (int i = 1; i < argc; i++) {
         if (std::strcmp(argv[i], "--rsc") == 0 && i + 1 < argc)
             rsc_path = argv[++i];
+        else if (std::strcmp(argv[i], "--icon") == 0 && i + 1 < argc)
+            icon_path = argv[++i];
         else if (argv[i][0] != '-' && !out_dir)
             out_dir = argv[i];
         else
-            return fail("usage: make_open_assets OUT_DIR [--rsc FILE]");
+            return fail(USAGE);
     }
-    if (!out_dir) return fail("usage: make_open_assets OUT_DIR [--rsc FILE]");
+    if (!out_dir && (!icon_path || rsc_path)) return fail(USAGE);
+
+    char msg[EXTRACT_MESSAGE_SIZE];
+    if (icon_path && !write_icon(icon_path, msg, sizeof msg)) return fail(msg);
+    if (!out_dir) return 0;
 
     // The art is large and built once: keep it off the stack.
     auto art = std::make_unique<rsc_art>();
@@ -53,7 +79,6 @@ int main(int argc, char** argv) {
     std::string why;
     if (!build_rsc(*art, &bytes, &why)) return fail(("the art does not fit the layout: " + why).c_str());
 
-    char msg[EXTRACT_MESSAGE_SIZE];
     if (rsc_path && !write_file(rsc_path, bytes, msg, sizeof msg)) return fail(msg);
     // The folder is ours to remake: the build regenerates it whenever the art changes.
     if (!replace_assets_folder(bytes.data(), bytes.size(), out_dir, true, msg, sizeof msg))

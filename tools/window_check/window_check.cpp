@@ -1,6 +1,7 @@
 // Checks a window dump (XWD) of the level viewer: a letterboxed 4:3 picture,
 // the playfield frame in place, and the play area showing the level's map
-// scrolled to the right, as drawn offline from the same assets folder.
+// scrolled to the right, as drawn offline from the same assets folder. Given
+// a screenshot (PNG) instead, it checks the same of the 320 by 200 frame.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "assets/assets.h"
+#include "assets/png_codec.h"
 #include "render/render.h"
 #include "render/text.h"
 
@@ -71,6 +73,25 @@ bool read_xwd(const char* path, dump* d, char* why, size_t size) {
     return true;
 }
 
+// A screenshot: exactly the 320 by 200 frame, nothing round it.
+bool read_png(const char* path, dump* d, char* why, size_t size) {
+    const char* reason = "";
+    int w = 0, h = 0;
+    uint8_t* px = png_decode_rgba(path, &w, &h, &reason);
+    if (!px) return std::snprintf(why, size, "%s: %s", path, reason), false;
+    d->w = w, d->h = h;
+    d->px.resize(size_t(w) * size_t(h));
+    for (size_t i = 0; i < d->px.size(); i++) d->px[i] = {px[4 * i], px[4 * i + 1], px[4 * i + 2]};
+    png_free(px);
+    if (w != 320 || h != 200) return std::snprintf(why, size, "%s is %dx%d, not 320x200", path, w, h), false;
+    return true;
+}
+
+bool ends_with(const char* text, const char* end) {
+    size_t n = std::strlen(text), m = std::strlen(end);
+    return n >= m && std::strcmp(text + n - m, end) == 0;
+}
+
 bool near(rgb a, const uint8_t* b) {
     return std::abs(a.r - b[0]) <= 8 && std::abs(a.g - b[1]) <= 8 && std::abs(a.b - b[2]) <= 8;
 }
@@ -83,7 +104,7 @@ screen page_screen;
 
 int main(int argc, char** argv) {
     if (argc != 4) {
-        std::fprintf(stderr, "usage: window_check DUMP.xwd ASSETS_DIR LEVEL\n");
+        std::fprintf(stderr, "usage: window_check DUMP.xwd|SHOT.png ASSETS_DIR LEVEL\n");
         return 2;
     }
     int level = std::atoi(argv[3]) - 1;
@@ -93,7 +114,8 @@ int main(int argc, char** argv) {
     }
     char why[512];
     dump d;
-    if (!read_xwd(argv[1], &d, why, sizeof why)) {
+    bool shot = ends_with(argv[1], ".png");
+    if (!(shot ? read_png(argv[1], &d, why, sizeof why) : read_xwd(argv[1], &d, why, sizeof why))) {
         std::fprintf(stderr, "window_check: %s\n", why);
         return 1;
     }
@@ -125,15 +147,19 @@ int main(int argc, char** argv) {
         return 1;
     }
     int pw = x1 - x0 + 1, ph = y1 - y0 + 1;
+    if (shot) x0 = 0, y0 = 0, pw = 320, ph = 200;  // the frame is the whole file
     double scale = std::min(d.w / 320.0, d.h / 240.0);
     int want_w = int(320 * scale), want_h = int(240 * scale);
     int want_x = (d.w - want_w) / 2, want_y = (d.h - want_h) / 2;
-    std::printf("window %dx%d, picture %dx%d at %d,%d (expected %dx%d at %d,%d)\n", d.w, d.h, pw, ph,
-                x0, y0, want_w, want_h, want_x, want_y);
-    if (std::abs(pw - want_w) > 2 || std::abs(ph - want_h) > 2 || std::abs(x0 - want_x) > 2 ||
-        std::abs(y0 - want_y) > 2)
+    if (shot)
+        std::printf("screenshot %dx%d\n", d.w, d.h);
+    else
+        std::printf("window %dx%d, picture %dx%d at %d,%d (expected %dx%d at %d,%d)\n", d.w, d.h, pw, ph,
+                    x0, y0, want_w, want_h, want_x, want_y);
+    if (!shot && (std::abs(pw - want_w) > 2 || std::abs(ph - want_h) > 2 || std::abs(x0 - want_x) > 2 ||
+                  std::abs(y0 - want_y) > 2))
         fail("the picture is not the window's centred 4:3 letterbox");
-    if (d.w * 3 != d.h * 4 && x0 < 2 && y0 < 2 && d.w - 1 - x1 < 2 && d.h - 1 - y1 < 2)
+    if (!shot && d.w * 3 != d.h * 4 && x0 < 2 && y0 < 2 && d.w - 1 - x1 < 2 && d.h - 1 - y1 < 2)
         fail("the window's shape differs from 4:3 but there are no black bars");
 
     // Each page pixel is read at the centre of the rectangle it scales to.
