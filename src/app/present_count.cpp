@@ -38,22 +38,34 @@ void write_report() {
     std::fclose(f);
 }
 
-const host_backend COUNTING = {
-    nullptr,
-    [](void*) { return sdl_ticks(); },
-    [](void*, uint32_t ms) { sdl_sleep(ms); },
-    [](void*, host_event* out) { return sdl_poll(out); },
-    counted_present,
-    [](void*, const tone* tones, int count, uint8_t loop) { sdl_audio_play(tones, count, loop); },
-    [](void*) { sdl_audio_stop(); },
-};
+host_backend counting;
+
+// The host skips unchanged pictures as it does for SDL itself, so that the
+// count is of the presents SDL would have made; the frame rate, and with it
+// the waiting for the vertical blank, may change at any poll.
+void follow_sdl_gate() { counting.gate = sdl_presents_pace() ? HOST_WINDOW_GATE_VSYNC : HOST_WINDOW_GATE; }
 
 }  // namespace
 
 void count_presents_if_asked() {
     report_path = std::getenv("BRIMWALD_PRESENT_REPORT");
     if (!report_path || !*report_path) return;
-    host_use_backend(&COUNTING);
+    counting = {
+        nullptr,
+        [](void*) { return sdl_ticks(); },
+        [](void*, uint32_t ms) { sdl_sleep(ms); },
+        [](void*, host_event* out) {
+            bool got = sdl_poll(out);
+            follow_sdl_gate();
+            return got;
+        },
+        counted_present,
+        [](void*, const tone* tones, int count, uint8_t loop) { sdl_audio_play(tones, count, loop); },
+        [](void*) { sdl_audio_stop(); },
+        HOST_WINDOW_GATE,
+    };
+    follow_sdl_gate();
+    host_use_backend(&counting);
     // Registered after the host's teardown, so it runs before it.
     std::atexit(write_report);
 }
