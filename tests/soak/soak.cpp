@@ -3,7 +3,7 @@
 // allocation made in play.
 //
 //     brimwald_soak [--original] [--frames N] [--run-frames N] [--first-seed S]
-//                   [--jobs J] [--assets DIR] [--trace-allocation]
+//                   [--jobs J] [--assets DIR] [--spread] [--trace-allocation]
 //                   [--fault allocation|abort|spin]
 //
 // Each run is a child process that plays run_game with its own seed (the
@@ -14,6 +14,10 @@
 // sanitizer's report, a wait that spins, a child that stops calling the host)
 // or any heap allocation after the first level began fails the soak; the
 // failing seed replays alone, frame for frame, with --first-seed S --jobs 1.
+// --spread starts the runs on every level in turn (seed S on level
+// 1 + (S - 1) % 20), entered at its left edge with the weapon, as a player who
+// got there: random keys rarely pass level 8, and the levels after it have
+// creatures and bosses of their own.
 // --fault plants one such fault in every run's 50th frame, so that the tests
 // see the soak catch it.
 #include <poll.h>
@@ -33,12 +37,14 @@
 #include "assets/assets.h"
 #include "game/doors.h"
 #include "game/game.h"
+#include "game/items.h"
 #include "game/level.h"
 #include "game/player.h"
 #include "heap_count.h"
 #include "host/audio.h"
 #include "host/host.h"
 #include "host/keyboard.h"
+#include "render/text.h"
 
 namespace {
 
@@ -106,6 +112,8 @@ struct child_state {
     uint8_t held[KEY_CODES] = {};
     tone_player speaker;
     int16_t samples[64];
+    uint8_t start_level = 1;  // with --spread
+    entry_point start_entry = {};
 };
 
 child_state* child = nullptr;
@@ -568,6 +576,45 @@ void plant_fault(int fault) {
     }
 }
 
+// Where a player entering level `level` by its left edge stands: the first
+// ground from the top under two clear rows of tiles, in the two tile columns
+// the body covers at column 1. False when there is none.
+bool left_edge_entry(const asset_set* set, int level, entry_point* out) {
+    const level_map* map = &set->levels[level - 1];
+    const tile_set* tiles = &set->tile_sets[LEVEL_TILE_SETS[level - 1]];
+    auto attribute = [&](int c, int r) { return tiles->tiles[map->tiles[c * MAP_ROWS + r]].attribute; };
+    auto clear = [&](int r) {
+        for (int c = 0; c < 2; c++) {
+            uint8_t a = attribute(c, r);
+            if (a == ATTRIBUTE_SOLID || a == ATTRIBUTE_PLATFORM || a == ATTRIBUTE_DEADLY) return false;
+        }
+        return true;
+    };
+    for (int r = 2; r < MAP_ROWS; r++) {
+        if (!clear(r - 2) || !clear(r - 1) || attribute(0, r) == ATTRIBUTE_DEADLY || attribute(1, r) == ATTRIBUTE_DEADLY)
+            continue;
+        for (int c = 0; c < 2; c++) {
+            uint8_t a = attribute(c, r);
+            if (a == ATTRIBUTE_SOLID || a == ATTRIBUTE_PLATFORM) {
+                *out = {1, int16_t(16 * r - 20), POSE_STAND_RIGHT};
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// At the first world frame of level 1, what a door to the chosen level does.
+bool start_there(game_state* g) {
+    if (child->start_level <= 1 || g->level != 1) return false;
+    g->level = child->start_level;
+    g->entry = child->start_entry;
+    g->exit_reason = EXIT_DOOR;
+    show_item(g, ITEM_WEAPON, 0, 0);
+    child->start_level = 1;
+    return true;
+}
+
 bool on_tick_wait(game_state* g, int mode, void*) {
     begin_counting(g);
     run_report* r = child->report;
@@ -579,6 +626,7 @@ bool on_tick_wait(game_state* g, int mode, void*) {
     }
     if (r->play_frames == 50) plant_fault(child->fault);
     set_context(CONTEXT_PLAY);
+    if (start_there(g)) return true;
     // Between two world frames, where the game's own lookahead also starts:
     // the one place the foresight may copy the state.
     decide_play(child->now);
@@ -614,10 +662,14 @@ void at_quit() {
     if (r->end == END_NONE) r->end = by_key ? END_QUIT_KEY : END_QUIT_DOOR;
 }
 
-[[noreturn]] void run_child(const asset_set* set, run_report* report, bool original, const char* score_path,
-                            int fault) {
+[[noreturn]] void run_child(const asset_set* set, run_report* report, bool original, bool spread,
+                            const char* score_path, int fault) {
     static child_state state;
     child = &state;
+    if (spread) {
+        int level = 1 + int((report->seed - 1) % LEVEL_COUNT);
+        if (level > 1 && left_edge_entry(set, level, &state.start_entry)) state.start_level = uint8_t(level);
+    }
     state.report = report;
     state.fault = fault;
     state.random = 0x9E3779B97F4A7C15ull * (uint64_t(report->seed) + 1);
@@ -675,7 +727,7 @@ const char* describe_status(int status, char* buf, size_t size) {
 
 int usage() {
     std::fputs("usage: brimwald_soak [--original] [--frames N] [--run-frames N] [--first-seed S] [--jobs J] "
-               "[--assets DIR] [--stall-seconds N] [--trace-allocation] [--fault allocation|abort|spin]\n",
+               "[--assets DIR] [--stall-seconds N] [--spread] [--trace-allocation] [--fault allocation|abort|spin]\n",
                stderr);
     return 2;
 }
@@ -683,7 +735,7 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool original = false, trace = false;
+    bool original = false, trace = false, spread = false;
     int fault = FAULT_NONE;
     uint64_t frames = 1000000, run_frames = 100000;
     uint32_t first_seed = 1;
@@ -695,6 +747,8 @@ int main(int argc, char** argv) {
         bool has_value = i + 1 < argc;
         if (a == "--original")
             original = true;
+        else if (a == "--spread")
+            spread = true;
         else if (a == "--trace-allocation")
             trace = true;
         else if (a == "--frames" && has_value)
@@ -759,7 +813,7 @@ int main(int argc, char** argv) {
         unlink(w.score_path.c_str());  // every run starts from the default table, so that it replays alone
         std::fflush(nullptr);
         pid_t pid = fork();
-        if (pid == 0) run_child(set, w.report, original, w.score_path.c_str(), fault);
+        if (pid == 0) run_child(set, w.report, original, spread, w.score_path.c_str(), fault);
         if (pid < 0) {
             std::perror("soak: fork");
             std::exit(1);
@@ -782,8 +836,9 @@ int main(int argc, char** argv) {
                         (unsigned long long)r->play_frames, w.report->highest_level, r->virtual_ms,
                         describe_status(status, how, sizeof how),
                         r->end == END_SPINNING ? ", a wait that spins" : "");
-            std::printf("soak: it replays alone with: brimwald_soak%s --first-seed %u --frames %llu --jobs 1\n",
-                        original ? " --original" : "", r->seed, (unsigned long long)r->budget);
+            std::printf("soak: it replays alone with: brimwald_soak%s%s --first-seed %u --frames %llu --jobs 1\n",
+                        original ? " --original" : "", spread ? " --spread" : "", r->seed,
+                        (unsigned long long)r->budget);
             failed = true;
         }
         if (r->heap.allocations) {
