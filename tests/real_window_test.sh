@@ -50,6 +50,12 @@ if [ ! -s "$work/display" ]; then
   exit 1
 fi
 export DISPLAY=":$(head -n 1 "$work/display")"
+# Under a loaded machine the first connections can still be refused: wait
+# until the server answers one.
+for _ in $(seq 200); do
+  xdotool getdisplaygeometry >/dev/null 2>&1 && break
+  sleep 0.05
+done
 
 # In a sanitizer build the X libraries that SDL loads and unloads again leave
 # a few hundred bytes behind whose stacks name no module; the viewer keeps

@@ -12,6 +12,7 @@
 
 #include "app/command_line.h"
 #include "app/locate.h"
+#include "app/present_count.h"
 #include "app/viewer.h"
 #include "assets/assets.h"
 #include "assets/extract.h"
@@ -110,6 +111,7 @@ int run_game_program(int argc, char** argv, bool user_scores) {
     options.smooth = 1;
     options.smooth_stepping = 1;
     options.fps = cl.fps;
+    count_presents_if_asked();
     // The game ends the process itself, with status 0, when the player quits.
     run_game(set, &options);
 }
