@@ -87,6 +87,8 @@ ega_image hero_pose(int legs) {
     return img;
 }
 
+}  // namespace
+
 // The wand held out in front at shoulder height.
 ega_image hero_firing() {
     ega_image img = hero_pose(0);
@@ -99,6 +101,8 @@ ega_image hero_firing() {
     stamp(&img, arm, 0, 9);
     return img;
 }
+
+namespace {
 
 // The wand raised above the head.
 ega_image hero_firing_up() {

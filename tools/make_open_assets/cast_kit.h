@@ -41,6 +41,8 @@ ega_image dying_frame(const ega_image& base, int step, int steps);
 
 // The cast's files.
 void draw_hero_sprites(rsc_art* art);      // 0 companion, 1 player, 32 scarf
+// The player firing forward, facing right; the desktop icon shows it too.
+ega_image hero_firing();
 void draw_creature_sprites(rsc_art* art);  // spawned creatures and fixtures
 void draw_boss_sprites(rsc_art* art);      // 22 to 27, 30
 void draw_prop_sprites(rsc_art* art);      // items, door, cloud, cell, markers

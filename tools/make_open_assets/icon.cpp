@@ -6,31 +6,6 @@
 
 namespace {
 
-// The hero facing right, the wand held out at shoulder height.
-ega_image icon_hero() {
-    return frame_from_text(2, 19, {
-        "...000000.......",
-        "..0aaa2220......",
-        ".0aa2222220.....",
-        ".0a22200000.....",
-        ".0a22066660.....",
-        ".0a22060660.....",
-        ".0a22066660.....",
-        "..0a2206600.....",
-        "..004444400.....",
-        "0a222222200.....",
-        "0a2222666666600f",
-        "0a22222000000.af",
-        "06666e6660......",
-        "0a22222660......",
-        ".0a2222220......",
-        "..08800880......",
-        "..08800880......",
-        "..06600660......",
-        ".0666006660.....",
-    });
-}
-
 // The spell leaving the wand: a star of yellow round a white heart.
 void draw_spark(ega_image* img, int cx, int cy) {
     draw_line(img, cx - 3, cy, cx + 3, cy, 14);
@@ -55,7 +30,7 @@ ega_image draw_icon() {
         plot(&img, x, 22, 10);
     }
     for (int x = 3; x <= last; x += 5) plot(&img, x, 26 + (x % 3), 6);  // earth showing through
-    stamp(&img, icon_hero(), 5, 3);
+    stamp(&img, hero_firing(), 5, 3);
     draw_spark(&img, 25, 13);
     // The corners cut, so the black frame round it comes out rounded.
     for (int cx : {1, last})
