@@ -93,40 +93,54 @@ void five_lives_lost(replay_script& s) {
 // the name the 250 earned.
 void the_last_life_lost(replay_script& s) { a_life_lost_on_the_spike(s); }
 
+// The way every route begins: through level 1's play door to level 2.
+const std::vector<route_step> TO_LEVEL_2 = {
+    {"landed in front of the play door", start,
+     "t=2061 at=poll level=1 x=64 y=109 pose=1 kind=2 energy=10 lives=6 score=0 exit=2 objects=4 "
+     "tick=11 scroll=50 mode=improved smooth=1 fps=30 presents=85 frame=ad4d888f plays=1 stops=0",
+     "t=2060 at=poll level=1 x=64 y=109 pose=1 kind=2 energy=10 lives=6 score=0 exit=2 objects=4 "
+     "tick=11 scroll=50 mode=original smooth=1 fps=30 presents=81 frame=2181f98b plays=1 stops=0"},
+    {"the map screen after the door", through_the_play_door,
+     "t=3410 at=poll level=2 x=64 y=109 pose=1 kind=2 energy=10 lives=6 score=0 exit=2 objects=4 "
+     "tick=12 scroll=50 mode=improved smooth=1 fps=30 presents=127 frame=e7115aed plays=1 stops=0",
+     "t=3410 at=poll level=2 x=64 y=109 pose=1 kind=2 energy=10 lives=6 score=0 exit=2 objects=4 "
+     "tick=12 scroll=50 mode=original smooth=1 fps=30 presents=123 frame=e7115aed plays=1 stops=0"},
+    {"level 2 at its door", into_level_2,
+     "t=3971 at=poll level=2 x=10 y=109 pose=1 kind=2 energy=10 lives=6 score=0 exit=2 objects=4 "
+     "tick=16 scroll=2 mode=improved smooth=1 fps=30 presents=156 frame=5942aaf4 plays=1 stops=1",
+     "t=3970 at=poll level=2 x=10 y=109 pose=1 kind=2 energy=10 lives=6 score=0 exit=2 objects=4 "
+     "tick=16 scroll=2 mode=original smooth=1 fps=30 presents=152 frame=3fa542d4 plays=1 stops=1"},
+};
+
+// On along level 2: the weapon in the hollow, over the water, the coin on the ledge.
+const std::vector<route_step> TO_THE_LEDGE = {
+    {"the weapon taken in the hollow", into_the_hollow,
+     "t=5071 at=poll level=2 x=20 y=117 pose=4 kind=2 energy=10 lives=6 score=0 exit=2 objects=3 "
+     "tick=26 scroll=6 mode=improved smooth=1 fps=30 presents=189 frame=b4c701e0 plays=1 stops=1",
+     "t=5070 at=poll level=2 x=20 y=121 pose=4 kind=2 energy=10 lives=6 score=0 exit=2 objects=3 "
+     "tick=26 scroll=5 mode=original smooth=1 fps=30 presents=182 frame=33173641 plays=1 stops=1"},
+    {"over the water", over_the_water,
+     "t=8171 at=poll level=2 x=47 y=92 pose=4 kind=2 energy=10 lives=6 score=0 exit=2 objects=4 "
+     "tick=54 scroll=32 mode=improved smooth=1 fps=30 presents=282 frame=a886d4b0 plays=3 stops=1",
+     "t=8170 at=poll level=2 x=46 y=91 pose=4 kind=2 energy=10 lives=6 score=0 exit=2 objects=4 "
+     "tick=54 scroll=31 mode=original smooth=1 fps=30 presents=266 frame=d6a7075e plays=3 stops=1"},
+    {"on the ledge with the coin taken", up_to_the_ledge,
+     "t=9571 at=poll level=2 x=57 y=61 pose=1 kind=2 energy=10 lives=6 score=250 exit=2 objects=3 "
+     "tick=67 scroll=43 mode=improved smooth=1 fps=30 presents=324 frame=1b4d0eb9 plays=5 stops=1",
+     "t=9570 at=poll level=2 x=56 y=61 pose=1 kind=2 energy=10 lives=6 score=250 exit=2 objects=3 "
+     "tick=67 scroll=42 mode=original smooth=1 fps=30 presents=305 frame=9c67d889 plays=5 stops=1"},
+};
+
+std::vector<route_step> joined(std::initializer_list<std::vector<route_step>> parts) {
+    std::vector<route_step> all;
+    for (const std::vector<route_step>& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
 }  // namespace
 
 TEST(WalkReplays, ThroughThePlayDoorAlongLevel2AndBackThroughItsDoor) {
-    replay_script s = check_route({
-        {"landed in front of the play door", start,
-         "t=2061 at=poll level=1 x=64 y=109 pose=1 kind=2 energy=10 lives=6 score=0 exit=2 objects=4 "
-         "tick=11 scroll=50 mode=improved smooth=1 fps=30 presents=85 frame=ad4d888f plays=1 stops=0",
-         "t=2060 at=poll level=1 x=64 y=109 pose=1 kind=2 energy=10 lives=6 score=0 exit=2 objects=4 "
-         "tick=11 scroll=50 mode=original smooth=1 fps=30 presents=81 frame=2181f98b plays=1 stops=0"},
-        {"the map screen after the door", through_the_play_door,
-         "t=3410 at=poll level=2 x=64 y=109 pose=1 kind=2 energy=10 lives=6 score=0 exit=2 objects=4 "
-         "tick=12 scroll=50 mode=improved smooth=1 fps=30 presents=127 frame=e7115aed plays=1 stops=0",
-         "t=3410 at=poll level=2 x=64 y=109 pose=1 kind=2 energy=10 lives=6 score=0 exit=2 objects=4 "
-         "tick=12 scroll=50 mode=original smooth=1 fps=30 presents=123 frame=e7115aed plays=1 stops=0"},
-        {"level 2 at its door", into_level_2,
-         "t=3971 at=poll level=2 x=10 y=109 pose=1 kind=2 energy=10 lives=6 score=0 exit=2 objects=4 "
-         "tick=16 scroll=2 mode=improved smooth=1 fps=30 presents=156 frame=5942aaf4 plays=1 stops=1",
-         "t=3970 at=poll level=2 x=10 y=109 pose=1 kind=2 energy=10 lives=6 score=0 exit=2 objects=4 "
-         "tick=16 scroll=2 mode=original smooth=1 fps=30 presents=152 frame=3fa542d4 plays=1 stops=1"},
-        {"the weapon taken in the hollow", into_the_hollow,
-         "t=5071 at=poll level=2 x=20 y=117 pose=4 kind=2 energy=10 lives=6 score=0 exit=2 objects=3 "
-         "tick=26 scroll=6 mode=improved smooth=1 fps=30 presents=189 frame=b4c701e0 plays=1 stops=1",
-         "t=5070 at=poll level=2 x=20 y=121 pose=4 kind=2 energy=10 lives=6 score=0 exit=2 objects=3 "
-         "tick=26 scroll=5 mode=original smooth=1 fps=30 presents=182 frame=33173641 plays=1 stops=1"},
-        {"over the water", over_the_water,
-         "t=8171 at=poll level=2 x=47 y=92 pose=4 kind=2 energy=10 lives=6 score=0 exit=2 objects=4 "
-         "tick=54 scroll=32 mode=improved smooth=1 fps=30 presents=282 frame=a886d4b0 plays=3 stops=1",
-         "t=8170 at=poll level=2 x=46 y=91 pose=4 kind=2 energy=10 lives=6 score=0 exit=2 objects=4 "
-         "tick=54 scroll=31 mode=original smooth=1 fps=30 presents=266 frame=d6a7075e plays=3 stops=1"},
-        {"on the ledge with the coin taken", up_to_the_ledge,
-         "t=9571 at=poll level=2 x=57 y=61 pose=1 kind=2 energy=10 lives=6 score=250 exit=2 objects=3 "
-         "tick=67 scroll=43 mode=improved smooth=1 fps=30 presents=324 frame=1b4d0eb9 plays=5 stops=1",
-         "t=9570 at=poll level=2 x=56 y=61 pose=1 kind=2 energy=10 lives=6 score=250 exit=2 objects=3 "
-         "tick=67 scroll=42 mode=original smooth=1 fps=30 presents=305 frame=9c67d889 plays=5 stops=1"},
+    replay_script s = check_route(joined({TO_LEVEL_2, TO_THE_LEDGE, {
         {"back at level 2's door", back_to_the_door,
          "t=14971 at=poll level=2 x=12 y=109 pose=5 kind=2 energy=10 lives=6 score=250 exit=2 "
          "objects=3 tick=117 scroll=4 mode=improved smooth=1 fps=30 presents=486 frame=04ae1abb "
@@ -158,7 +172,7 @@ TEST(WalkReplays, ThroughThePlayDoorAlongLevel2AndBackThroughItsDoor) {
          "tick=12 scroll=50 mode=improved smooth=1 fps=30 presents=694 frame=c2e980cb plays=10 stops=1",
          "t=21080 at=poll level=1 x=64 y=109 pose=1 kind=2 energy=10 lives=6 score=0 exit=2 objects=4 "
          "tick=12 scroll=50 mode=original smooth=1 fps=30 presents=654 frame=9717c8cf plays=11 stops=1"},
-    });
+    }}));
     // The name typed is kept with the score in the file.
     temp_folder folder;
     std::string path = folder.file("score.dat");
@@ -179,37 +193,7 @@ TEST(WalkReplays, ThroughThePlayDoorAlongLevel2AndBackThroughItsDoor) {
 }
 
 TEST(WalkReplays, TouchingASpikeCostsALifeAndReentersAtTheEntryPoint) {
-    check_route({
-        {"landed in front of the play door", start,
-         "t=2061 at=poll level=1 x=64 y=109 pose=1 kind=2 energy=10 lives=6 score=0 exit=2 objects=4 "
-         "tick=11 scroll=50 mode=improved smooth=1 fps=30 presents=85 frame=ad4d888f plays=1 stops=0",
-         "t=2060 at=poll level=1 x=64 y=109 pose=1 kind=2 energy=10 lives=6 score=0 exit=2 objects=4 "
-         "tick=11 scroll=50 mode=original smooth=1 fps=30 presents=81 frame=2181f98b plays=1 stops=0"},
-        {"the map screen after the door", through_the_play_door,
-         "t=3410 at=poll level=2 x=64 y=109 pose=1 kind=2 energy=10 lives=6 score=0 exit=2 objects=4 "
-         "tick=12 scroll=50 mode=improved smooth=1 fps=30 presents=127 frame=e7115aed plays=1 stops=0",
-         "t=3410 at=poll level=2 x=64 y=109 pose=1 kind=2 energy=10 lives=6 score=0 exit=2 objects=4 "
-         "tick=12 scroll=50 mode=original smooth=1 fps=30 presents=123 frame=e7115aed plays=1 stops=0"},
-        {"level 2 at its door", into_level_2,
-         "t=3971 at=poll level=2 x=10 y=109 pose=1 kind=2 energy=10 lives=6 score=0 exit=2 objects=4 "
-         "tick=16 scroll=2 mode=improved smooth=1 fps=30 presents=156 frame=5942aaf4 plays=1 stops=1",
-         "t=3970 at=poll level=2 x=10 y=109 pose=1 kind=2 energy=10 lives=6 score=0 exit=2 objects=4 "
-         "tick=16 scroll=2 mode=original smooth=1 fps=30 presents=152 frame=3fa542d4 plays=1 stops=1"},
-        {"the weapon taken in the hollow", into_the_hollow,
-         "t=5071 at=poll level=2 x=20 y=117 pose=4 kind=2 energy=10 lives=6 score=0 exit=2 objects=3 "
-         "tick=26 scroll=6 mode=improved smooth=1 fps=30 presents=189 frame=b4c701e0 plays=1 stops=1",
-         "t=5070 at=poll level=2 x=20 y=121 pose=4 kind=2 energy=10 lives=6 score=0 exit=2 objects=3 "
-         "tick=26 scroll=5 mode=original smooth=1 fps=30 presents=182 frame=33173641 plays=1 stops=1"},
-        {"over the water", over_the_water,
-         "t=8171 at=poll level=2 x=47 y=92 pose=4 kind=2 energy=10 lives=6 score=0 exit=2 objects=4 "
-         "tick=54 scroll=32 mode=improved smooth=1 fps=30 presents=282 frame=a886d4b0 plays=3 stops=1",
-         "t=8170 at=poll level=2 x=46 y=91 pose=4 kind=2 energy=10 lives=6 score=0 exit=2 objects=4 "
-         "tick=54 scroll=31 mode=original smooth=1 fps=30 presents=266 frame=d6a7075e plays=3 stops=1"},
-        {"on the ledge with the coin taken", up_to_the_ledge,
-         "t=9571 at=poll level=2 x=57 y=61 pose=1 kind=2 energy=10 lives=6 score=250 exit=2 objects=3 "
-         "tick=67 scroll=43 mode=improved smooth=1 fps=30 presents=324 frame=1b4d0eb9 plays=5 stops=1",
-         "t=9570 at=poll level=2 x=56 y=61 pose=1 kind=2 energy=10 lives=6 score=250 exit=2 objects=3 "
-         "tick=67 scroll=42 mode=original smooth=1 fps=30 presents=305 frame=9c67d889 plays=5 stops=1"},
+    check_route(joined({TO_LEVEL_2, TO_THE_LEDGE, {
         {"the dead player rising", on_to_the_spike,
          "t=10971 at=poll level=2 x=68 y=96 pose=13 kind=5 energy=0 lives=6 score=250 exit=2 objects=3 "
          "tick=80 scroll=54 mode=improved smooth=1 fps=30 presents=366 frame=6f61248b plays=5 stops=1",
@@ -229,26 +213,11 @@ TEST(WalkReplays, TouchingASpikeCostsALifeAndReentersAtTheEntryPoint) {
          "t=15530 at=poll level=2 x=10 y=109 pose=1 kind=2 energy=10 lives=5 score=250 exit=3 "
          "objects=2 tick=112 scroll=2 mode=original smooth=1 fps=30 presents=489 frame=cdcff053 "
          "plays=5 stops=1"},
-    });
+    }}));
 }
 
 TEST(WalkReplays, LosingTheLastLifeStartsANewGameWithTheNameEntry) {
-    check_route({
-        {"landed in front of the play door", start,
-         "t=2061 at=poll level=1 x=64 y=109 pose=1 kind=2 energy=10 lives=6 score=0 exit=2 objects=4 "
-         "tick=11 scroll=50 mode=improved smooth=1 fps=30 presents=85 frame=ad4d888f plays=1 stops=0",
-         "t=2060 at=poll level=1 x=64 y=109 pose=1 kind=2 energy=10 lives=6 score=0 exit=2 objects=4 "
-         "tick=11 scroll=50 mode=original smooth=1 fps=30 presents=81 frame=2181f98b plays=1 stops=0"},
-        {"the map screen after the door", through_the_play_door,
-         "t=3410 at=poll level=2 x=64 y=109 pose=1 kind=2 energy=10 lives=6 score=0 exit=2 objects=4 "
-         "tick=12 scroll=50 mode=improved smooth=1 fps=30 presents=127 frame=e7115aed plays=1 stops=0",
-         "t=3410 at=poll level=2 x=64 y=109 pose=1 kind=2 energy=10 lives=6 score=0 exit=2 objects=4 "
-         "tick=12 scroll=50 mode=original smooth=1 fps=30 presents=123 frame=e7115aed plays=1 stops=0"},
-        {"level 2 at its door", into_level_2,
-         "t=3971 at=poll level=2 x=10 y=109 pose=1 kind=2 energy=10 lives=6 score=0 exit=2 objects=4 "
-         "tick=16 scroll=2 mode=improved smooth=1 fps=30 presents=156 frame=5942aaf4 plays=1 stops=1",
-         "t=3970 at=poll level=2 x=10 y=109 pose=1 kind=2 energy=10 lives=6 score=0 exit=2 objects=4 "
-         "tick=16 scroll=2 mode=original smooth=1 fps=30 presents=152 frame=3fa542d4 plays=1 stops=1"},
+    check_route(joined({TO_LEVEL_2, {
         {"five lives lost", five_lives_lost,
          "t=61771 at=poll level=2 x=10 y=109 pose=1 kind=2 energy=10 lives=1 score=250 exit=3 "
          "objects=2 tick=490 scroll=2 mode=improved smooth=1 fps=30 presents=1969 frame=26d8f093 "
@@ -282,5 +251,5 @@ TEST(WalkReplays, LosingTheLastLifeStartsANewGameWithTheNameEntry) {
          "t=77593 at=poll level=1 x=64 y=109 pose=1 kind=2 energy=10 lives=6 score=0 exit=2 objects=4 "
          "tick=11 scroll=50 mode=original smooth=1 fps=30 presents=2326 frame=2181f98b plays=33 "
          "stops=1"},
-    });
+    }}));
 }
