@@ -11,6 +11,7 @@
 #include "game/doors.h"
 #include "game/level_table.h"
 #include "game/object.h"
+#include "test_files.h"
 
 namespace {
 
@@ -38,19 +39,13 @@ void find_attributes(level_view* v) {
 
 class open_assets : public ::testing::Test {
 protected:
-    static asset_set* set;
-    static std::string message;
+    static const asset_set* set;
 
-    static void SetUpTestSuite() {
-        char msg[LOAD_MESSAGE_SIZE] = "";
-        set = load_assets(BRIMWALD_BUILD_DIR "/assets", LEVEL_TILE_SETS, msg, sizeof msg);
-        message = msg;
+    void SetUp() override {
+        std::string message;
+        set = open_assets_once(&message);
+        ASSERT_NE(set, nullptr) << message;
     }
-    static void TearDownTestSuite() {
-        if (set) free_assets(set);
-        set = nullptr;
-    }
-    void SetUp() override { ASSERT_NE(set, nullptr) << message; }
 
     static level_view level(int number) {
         level_view v;
@@ -63,8 +58,7 @@ protected:
         return set->sprites[sprite_number].frames[frame_number - 1];
     }
 };
-asset_set* open_assets::set = nullptr;
-std::string open_assets::message;
+const asset_set* open_assets::set = nullptr;
 
 void open_passage(level_view* v) {
     for (const auto& p : PASSAGE) v->map.tiles[p[0] * MAP_ROWS + p[1]] = PASSAGE_TILE;
@@ -309,6 +303,8 @@ std::vector<body> edge_starts(const level_view& v, int level, bool left, bool ri
 }
 
 TEST_F(open_assets, loads_and_meets_the_games_needs) {
+    std::string message;
+    ASSERT_EQ(open_assets_once(&message), set);
     EXPECT_EQ(message, "");
     char msg[LOAD_MESSAGE_SIZE] = "";
     EXPECT_TRUE(check_asset_counts(set, msg, sizeof msg)) << msg;

@@ -10,6 +10,7 @@
 #include "game/bosses.h"
 #include "game/game.h"
 #include "game/random.h"
+#include "test_files.h"
 
 namespace {
 
@@ -19,21 +20,15 @@ constexpr int MAX_SUB_X = 3;       // pixels the player's body may stand right o
 constexpr int RUBBLE_COLUMN = 30;  // the passage's first column, shut while the boss lives
 
 struct den : testing::Test {
-    static asset_set* set;
-    static std::string message;
+    const asset_set* set = nullptr;
     std::unique_ptr<game_state> state = std::make_unique<game_state>();
     game_state* g = state.get();
 
-    static void SetUpTestSuite() {
-        char msg[LOAD_MESSAGE_SIZE] = "";
-        set = load_assets(BRIMWALD_BUILD_DIR "/assets", LEVEL_TILE_SETS, msg, sizeof msg);
-        message = msg;
+    void SetUp() override {
+        std::string message;
+        set = open_assets_once(&message);
+        ASSERT_NE(set, nullptr) << message;
     }
-    static void TearDownTestSuite() {
-        if (set) free_assets(set);
-        set = nullptr;
-    }
-    void SetUp() override { ASSERT_NE(set, nullptr) << message; }
 
     void enter(uint32_t seed) {
         std::memset(static_cast<void*>(g), 0, sizeof *g);
@@ -66,8 +61,6 @@ struct den : testing::Test {
         }
     }
 };
-asset_set* den::set = nullptr;
-std::string den::message;
 
 TEST_F(den, the_boss_keeps_off_the_entry_ledge_and_crosses_the_shots_from_it) {
     for (uint16_t first : {0, 1}) {

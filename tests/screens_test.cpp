@@ -708,22 +708,18 @@ TEST_F(screens, TheTableHighlightsTheRowOfItsPlaceOnly) {
 namespace {
 
 struct open_screens : virtual_game {
-    asset_set* open = nullptr;
+    const asset_set* open = nullptr;
     temp_folder folder;
     std::string score_file = folder.file("score.dat");
 
     void SetUp() override {
         virtual_game::SetUp();
-        char msg[LOAD_MESSAGE_SIZE];
-        open = load_assets(BRIMWALD_BUILD_DIR "/assets", LEVEL_TILE_SETS, msg, sizeof msg);
-        ASSERT_NE(open, nullptr) << msg;
+        std::string message;
+        open = open_assets_once(&message);
+        ASSERT_NE(open, nullptr) << message;
         g->assets = open;
         g->score_path = score_file.c_str();
         default_high_scores(g->high_scores);
-    }
-    void TearDown() override {
-        free_assets(open);
-        virtual_game::TearDown();
     }
 };
 

@@ -257,3 +257,15 @@ std::string manifest_text(const cJSON* manifest) {
 void write_manifest(const std::string& folder, const cJSON* manifest) {
     write_text(folder + "/manifest.jsn", manifest_text(manifest));
 }
+
+const asset_set* open_assets_once(std::string* message) {
+    static std::string load_message;
+    static const asset_set* set = [] {
+        char msg[LOAD_MESSAGE_SIZE] = "";
+        const asset_set* loaded = load_assets(BRIMWALD_BUILD_DIR "/assets", LEVEL_TILE_SETS, msg, sizeof msg);
+        load_message = msg;
+        return loaded;
+    }();
+    *message = load_message;
+    return set;
+}

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+struct asset_set;
 struct cJSON;
 
 // A fresh folder under /tmp, removed with its contents at the end of the scope.
@@ -42,3 +43,8 @@ void write_art(const std::string& folder);
 cJSON* valid_manifest();
 std::string manifest_text(const cJSON* manifest);
 void write_manifest(const std::string& folder, const cJSON* manifest);
+
+// The open assets the build made, loaded on the first call and kept for the
+// whole test program (read only, as the game holds them); null, with the
+// loader's message in `message`, when they do not load.
+const asset_set* open_assets_once(std::string* message);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "game/game.h"
@@ -21,6 +22,7 @@
 #include "render/render.h"
 #include "render/scene.h"
 #include "test_art.h"
+#include "test_files.h"
 
 // Tiles of every tile set in the fixture.
 enum : uint8_t { T_EMPTY = 0, T_SOLID = 1, T_PLATFORM = 2, T_DEADLY = 3, T_TWO = 4, T_THREE = 5 };
@@ -216,12 +218,9 @@ struct world {
 // sets them.
 struct open_world : world {
     static const asset_set* open_assets() {
-        static asset_set* set = [] {
-            char msg[LOAD_MESSAGE_SIZE] = "";
-            asset_set* s = load_assets(BRIMWALD_BUILD_DIR "/assets", LEVEL_TILE_SETS, msg, sizeof msg);
-            EXPECT_NE(s, nullptr) << msg;
-            return s;
-        }();
+        std::string message;
+        const asset_set* set = open_assets_once(&message);
+        EXPECT_NE(set, nullptr) << message;
         return set;
     }
     open_world() {
