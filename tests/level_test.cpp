@@ -235,8 +235,12 @@ TEST(WholeFile, ReadsOnlyRegularFilesWithinTheLimitAndSaysWhy) {
         size_t length = 0;
         char* text = read_file_upto(c.path.c_str(), c.limit, &length, &why);
         EXPECT_EQ(text != nullptr, c.read);
-        if (!c.read) EXPECT_EQ(why, c.why);
-        if (text) EXPECT_EQ(std::string(text, length), "0123456789");
+        if (!c.read) {
+            EXPECT_EQ(why, c.why);
+        }
+        if (text) {
+            EXPECT_EQ(std::string(text, length), "0123456789");
+        }
         std::free(text);
     }
     // The two-argument form keeps the manifest's limit.

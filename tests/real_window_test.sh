@@ -80,6 +80,7 @@ for _ in $(seq 400); do
 done
 if [ -z "$wid" ]; then
   echo "no viewer window appeared"; cat "$work/viewer.log"
+  echo "the X server ($DISPLAY) said:"; cat "$work/xvfb.log"
   exit 1
 fi
 # The first window of that name may be gone by now; take the one that shows.

@@ -530,8 +530,12 @@ TEST(RemoveTree, MakesReadOnlyEntriesWritableBeforeRemovingThem) {
         fs_fail_at(0);
         mode_t file = mode_of(d / "doomed/sub/locked.txt");
         mode_t folder = mode_of(d / "doomed/sub");
-        if (file) EXPECT_TRUE(file == 0444 || file == 0644) << std::oct << file;
-        if (folder) EXPECT_TRUE(folder == 0555 || folder == 0755) << std::oct << folder;
+        if (file) {
+            EXPECT_TRUE(file == 0444 || file == 0644) << std::oct << file;
+        }
+        if (folder) {
+            EXPECT_TRUE(folder == 0555 || folder == 0755) << std::oct << folder;
+        }
         saw_file = saw_file || file == 0644;
         saw_folder = saw_folder || folder == 0755;
         if (used < k) {
