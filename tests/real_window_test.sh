@@ -63,21 +63,38 @@ done
 # Its current folder is where the screenshots go.
 mkdir "$work/run"
 assets=$(cd "$build/assets" && pwd)
-(cd "$work/run" && ASAN_OPTIONS="${ASAN_OPTIONS:-}${ASAN_OPTIONS:+:}detect_leaks=0" \
-  SDL_VIDEO_DRIVER=x11 SDL_AUDIO_DRIVER=dummy exec "$build/brimwald_view" --assets "$assets" 3) \
-  >"$work/viewer.log" 2>&1 &
-viewer_pid=$!
+start_viewer() {
+  (cd "$work/run" && ASAN_OPTIONS="${ASAN_OPTIONS:-}${ASAN_OPTIONS:+:}detect_leaks=0" \
+    SDL_VIDEO_DRIVER=x11 SDL_AUDIO_DRIVER=dummy exec "$build/brimwald_view" --assets "$assets" 3) \
+    >"$work/viewer.log" 2>&1 &
+  viewer_pid=$!
+}
 
-wid=""
-for _ in $(seq 400); do
-  wid=$(xdotool search --name "^Brimwald: levels$" 2>/dev/null | head -n 1)
-  [ -n "$wid" ] && break
-  if ! kill -0 "$viewer_pid" 2>/dev/null; then
-    echo "the viewer ended before its window appeared:"; cat "$work/viewer.log"
-    exit 1
-  fi
-  sleep 0.05
-done
+# await_viewer: the viewer's window id, or nothing.
+await_viewer() {
+  local id
+  for _ in $(seq 400); do
+    id=$(xdotool search --name "^Brimwald: levels$" 2>/dev/null | head -n 1)
+    [ -n "$id" ] && break
+    kill -0 "$viewer_pid" 2>/dev/null || break
+    grep -q "cannot open a window" "$work/viewer.log" && break
+    sleep 0.05
+  done
+  echo "$id"
+}
+
+# Now and then, on a loaded machine, the viewer's first connection to the
+# server fails although xdotool's went through ("x11 not available"): once,
+# that is the test machine's, and the viewer is started again.
+start_viewer
+wid=$(await_viewer)
+if [ -z "$wid" ] && grep -q "cannot open a window" "$work/viewer.log"; then
+  echo "note: the viewer could not reach the X server at first:"; cat "$work/viewer.log"
+  kill "$viewer_pid" 2>/dev/null
+  wait "$viewer_pid" 2>/dev/null
+  start_viewer
+  wid=$(await_viewer)
+fi
 if [ -z "$wid" ]; then
   echo "no viewer window appeared"; cat "$work/viewer.log"
   echo "the X server ($DISPLAY) said:"; cat "$work/xvfb.log"
