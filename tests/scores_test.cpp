@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -198,7 +199,7 @@ TEST(ScoreFile, AStoreThatCannotWriteChangesNothing) {
     // The temporary name taken by a folder of the user's: kept, with its contents.
     std::string path = d.file("score.dat");
     write_bytes(path, file_of(SAMPLE));
-    ASSERT_EQ(mkdir((path + ".tmp").c_str(), 0755), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(path + ".tmp"));
     write_text(path + ".tmp/mine.txt", "mine");
     EXPECT_FALSE(store_high_scores(table, path.c_str()));
     EXPECT_EQ(read_bytes(path), file_of(SAMPLE));
@@ -206,7 +207,7 @@ TEST(ScoreFile, AStoreThatCannotWriteChangesNothing) {
 
     // score.dat itself a folder: the rename fails and the temporary file goes.
     std::string folder = d.file("folder.dat");
-    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
     write_text(folder + "/inside.txt", "kept");
     EXPECT_FALSE(store_high_scores(table, folder.c_str()));
     EXPECT_EQ(read_bytes(folder + "/inside.txt").size(), 4u);

@@ -1,14 +1,12 @@
-// File-system helpers over POSIX calls; every call passes the fault switch.
+// File-system helpers over the system's file calls; every call passes the
+// fault switch.
 #include "assets/files.h"
-
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include "base/fs.h"
 
 namespace {
 
@@ -26,18 +24,18 @@ bool step() {
     return true;
 }
 
-int stat_path(const char* path, struct stat* st) { return step() ? stat(path, st) : -1; }
-int lstat_path(const char* path, struct stat* st) { return step() ? lstat(path, st) : -1; }
+bool stat_path(const char* path, fs_entry* st) { return step() && fs_status(path, true, st); }
+bool lstat_path(const char* path, fs_entry* st) { return step() && fs_status(path, false, st); }
 
 bool regular_file(const char* path) {
-    struct stat st;
-    return stat_path(path, &st) == 0 && S_ISREG(st.st_mode);
+    fs_entry st;
+    return stat_path(path, &st) && st.type == FS_REGULAR;
 }
 
 // The path itself, not what a link points to.
 bool real_folder(const char* path) {
-    struct stat st;
-    return lstat_path(path, &st) == 0 && S_ISDIR(st.st_mode);
+    fs_entry st;
+    return lstat_path(path, &st) && st.type == FS_FOLDER;
 }
 
 bool note_entry(const char*, const char*, void* user) {
@@ -69,16 +67,14 @@ bool remove_entry(const char* folder, const char* name, void* user) {
 }
 
 bool remove_counted(const char* path, long* removed) {
-    struct stat st;
-    if (lstat_path(path, &st) != 0) return errno == ENOENT || errno == ENOTDIR;
-    if (S_ISDIR(st.st_mode)) {
+    fs_entry st;
+    if (!lstat_path(path, &st)) return errno == ENOENT || errno == ENOTDIR;
+    if (st.type == FS_FOLDER) {
         // Removing entries needs a writable folder.
-        if ((st.st_mode & S_IRWXU) != S_IRWXU &&
-            (!step() || chmod(path, st.st_mode | S_IRWXU) != 0))
-            return false;
+        if (st.locked && (!step() || !fs_unlock(path, &st))) return false;
         for (;;) {
             if (folder_is_empty(path)) {
-                if (!step() || rmdir(path) != 0) return false;
+                if (!step() || !fs_remove_folder(path)) return false;
                 (*removed)++;
                 return true;
             }
@@ -93,10 +89,8 @@ bool remove_counted(const char* path, long* removed) {
         }
     }
     // A link is removed as itself: its target stays untouched.
-    if (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR) &&
-        (!step() || chmod(path, st.st_mode | S_IWUSR) != 0))
-        return false;
-    if (!step() || unlink(path) != 0) return false;
+    if (st.type == FS_REGULAR && st.locked && (!step() || !fs_unlock(path, &st))) return false;
+    if (!step() || !fs_remove_entry(path)) return false;
     (*removed)++;
     return true;
 }
@@ -111,49 +105,33 @@ bool join_path(char out[PATH_SIZE], const char* folder, const char* name) {
 }
 
 int path_kind(const char* path) {
-    struct stat st;
-    if (stat_path(path, &st) != 0) return PATH_NONE;
-    return S_ISDIR(st.st_mode) ? PATH_FOLDER : PATH_FILE;
+    fs_entry st;
+    if (!stat_path(path, &st)) return PATH_NONE;
+    return st.type == FS_FOLDER ? PATH_FOLDER : PATH_FILE;
 }
 
 int entry_kind(const char* path) {
-    struct stat st;
-    if (lstat_path(path, &st) != 0)
+    fs_entry st;
+    if (!lstat_path(path, &st))
         return errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG ? ENTRY_NONE
                                                                            : ENTRY_UNKNOWN;
-    if (S_ISLNK(st.st_mode)) return ENTRY_LINK;
-    return S_ISDIR(st.st_mode) ? ENTRY_FOLDER : ENTRY_FILE;
+    if (st.type == FS_LINK) return ENTRY_LINK;
+    return st.type == FS_FOLDER ? ENTRY_FOLDER : ENTRY_FILE;
 }
 
 std::FILE* open_regular_file(const char* path, bool* not_regular) {
     *not_regular = false;
     if (!step()) return nullptr;
-    // Without O_NONBLOCK, opening a FIFO waits for a writer.
-    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return nullptr;
-    struct stat st;
-    bool known = fstat(fd, &st) == 0;
-    if (!known || !S_ISREG(st.st_mode)) {
-        int error = errno;
-        *not_regular = known;
-        close(fd);
-        errno = error;
-        return nullptr;
-    }
-    int flags = fcntl(fd, F_GETFL);
-    if (flags != -1) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    std::FILE* f = fdopen(fd, "rb");
-    if (!f) close(fd);
-    return f;
+    return fs_open_regular(path, not_regular);
 }
 
-bool make_folder(const char* path) { return step() && mkdir(path, 0777) == 0; }
+bool make_folder(const char* path) { return step() && fs_make_folder(path); }
 
-bool rename_path(const char* from, const char* to) { return step() && rename(from, to) == 0; }
+bool rename_path(const char* from, const char* to) { return step() && fs_rename(from, to); }
 
 bool write_file(const char* path, const void* data, size_t size) {
     if (!step()) return false;
-    FILE* f = std::fopen(path, "wb");
+    FILE* f = fs_open(path, "wb");
     if (!f) return false;
     bool written = step() && (size == 0 || std::fwrite(data, 1, size, f) == size);
     bool closed = std::fclose(f) == 0;
@@ -162,45 +140,37 @@ bool write_file(const char* path, const void* data, size_t size) {
 
 bool write_file_synced(const char* path, const void* data, size_t size) {
     if (!step()) return false;
-    int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    const char* at = static_cast<const char*>(data);
-    size_t left = size;
-    bool written = step();
-    while (written && left > 0) {
-        ssize_t n = write(fd, at, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            written = false;
-        } else {
-            at += n;
-            left -= size_t(n);
-        }
-    }
-    bool synced = written && step() && fsync(fd) == 0;
-    bool closed = close(fd) == 0;
+    fs_file f = fs_create(path);
+    if (f == FS_NO_FILE) return false;
+    bool written = step() && fs_write_all(f, data, size);
+    bool synced = written && step() && fs_sync(f);
+    bool closed = fs_close(f);
     return synced && step() && closed;
 }
 
-bool remove_file(const char* path) { return step() && unlink(path) == 0; }
+bool remove_file(const char* path) { return step() && fs_remove_entry(path); }
+
+namespace {
+
+struct listing {
+    const char* folder;
+    folder_visitor visit;
+    void* user;
+};
+
+bool visit_entry(const char* name, void* user) {
+    listing* l = static_cast<listing*>(user);
+    return l->visit(l->folder, name, l->user);
+}
+
+}  // namespace
 
 bool list_folder(const char* path, folder_visitor visit, void* user) {
     char pattern[PATH_SIZE];
     if (!join_path(pattern, path, "*")) return false;
     if (!step()) return false;
-    DIR* dir = opendir(path);
-    if (!dir) return false;
-    bool all = true;
-    while (dirent* entry = readdir(dir)) {
-        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
-            continue;
-        if (!visit(path, entry->d_name, user)) {
-            all = false;
-            break;
-        }
-    }
-    closedir(dir);
-    return all;
+    listing l = {path, visit, user};
+    return fs_list(path, visit_entry, &l);
 }
 
 bool folder_is_empty(const char* path) {
@@ -228,7 +198,7 @@ bool write_marker(const char* path) {
 
 void remove_marker(const char* path) {
     char marker[PATH_SIZE];
-    if (join_path(marker, path, MARKER_NAME) && step()) unlink(marker);
+    if (join_path(marker, path, MARKER_NAME) && step()) fs_remove_entry(marker);
 }
 
 bool is_assets_folder(const char* path) {
