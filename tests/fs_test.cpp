@@ -134,17 +134,20 @@ TEST(FilePaths, PathsLongerThanWindowsMaxPathWork) {
 
 TEST(FilePaths, DeviceNamesAreNeverReadOrWrittenAsFiles) {
     temp_folder d;
+    high_score blank[HIGH_SCORES];
+    default_high_scores(blank);
     // On Windows these name devices in every folder; elsewhere they are files.
-    for (const char* name : {"CON", "aux.txt", "NUL"}) {
+    for (const char* name : {"CON", "aux.txt", "nul", "COM1.log", "lpt9", "CONOUT$"}) {
         SCOPED_TRACE(name);
         std::string path = d.file(name);
 #ifdef _WIN32
-        // A console that is not there cannot be opened at all.
+        EXPECT_EQ(read_all(path), "<not regular>");
         EXPECT_FALSE(write_file(path.c_str(), "x", 1));
         EXPECT_FALSE(write_file_synced(path.c_str(), "x", 1));
         bool not_regular = false;
         EXPECT_EQ(open_regular_file(path.c_str(), &not_regular), nullptr);
         EXPECT_TRUE(names_in(d.path).empty());
+        EXPECT_FALSE(store_high_scores(blank, path.c_str()));
 #else
         EXPECT_TRUE(write_file(path.c_str(), "x", 1));
         EXPECT_EQ(read_all(path), "x");

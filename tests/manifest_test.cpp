@@ -198,7 +198,7 @@ const rejected_case REJECTED[] = {
      [](cJSON* m, const std::string&) { cJSON_ReplaceItemInArray(cJSON_GetObjectItem(m, "levels"), 19, cJSON_CreateString("gone.txt")); },
      "{F}/gone.txt: cannot read this level"},
 #ifdef _WIN32
-    // A device name opens the device in any folder.
+    // A device name stands for the device in any folder.
     {"level file a device",
      [](cJSON* m, const std::string&) {
          cJSON_ReplaceItemInArray(cJSON_GetObjectItem(m, "levels"), 3, cJSON_CreateString("CON"));

@@ -147,6 +147,25 @@ bool fail_with_last_error() {
 // Disk files only: a name like CON or aux.txt opens a device.
 bool on_disk(HANDLE h) { return GetFileType(h) == FILE_TYPE_DISK; }
 
+// The names that stand for a device in every folder, whatever follows a dot.
+// Such a file is never opened: a serial port may block, a printer print.
+bool device_name(const wchar_t* path) {
+    const wchar_t* name = path;
+    for (const wchar_t* c = path; *c; c++)
+        if (*c == L'/' || *c == L'\\' || *c == L':') name = c + 1;
+    size_t length = 0;
+    while (name[length] && name[length] != L'.') length++;
+    while (length > 0 && name[length - 1] == L' ') length--;
+    wchar_t upper[8] = {};
+    if (length < 3 || length > 7) return false;
+    for (size_t i = 0; i < length; i++) upper[i] = name[i] >= L'a' && name[i] <= L'z' ? wchar_t(name[i] - 32) : name[i];
+    static const wchar_t* const FIXED[] = {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"};
+    for (const wchar_t* fixed : FIXED)
+        if (std::wcscmp(upper, fixed) == 0) return true;
+    return length == 4 && (std::wcsncmp(upper, L"COM", 3) == 0 || std::wcsncmp(upper, L"LPT", 3) == 0) &&
+           upper[3] >= L'1' && upper[3] <= L'9';
+}
+
 std::FILE* file_from_handle(HANDLE h, int flags, const char* mode) {
     int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), flags);
     if (fd < 0) {
@@ -272,6 +291,10 @@ bool fs_unlock(const char* path, const fs_entry* entry) {
 std::FILE* fs_open(const char* path, const char* mode) {
     wchar_t wide[WIDE_PATH];
     if (!fs_wide_path(path, wide, WIDE_PATH)) return nullptr;
+    if (device_name(wide)) {
+        errno = EACCES;
+        return nullptr;
+    }
     bool writing = std::strpbrk(mode, "wa+") != nullptr;
     DWORD access = GENERIC_READ | (writing ? GENERIC_WRITE : 0);
     DWORD disposition = OPEN_EXISTING;
@@ -305,6 +328,11 @@ std::FILE* fs_open_regular(const char* path, bool* not_regular) {
     *not_regular = false;
     wchar_t wide[WIDE_PATH];
     if (!fs_wide_path(path, wide, WIDE_PATH)) return nullptr;
+    if (device_name(wide)) {
+        *not_regular = true;
+        errno = EINVAL;
+        return nullptr;
+    }
     // Opened as itself, a reparse point, a folder or a device shows what it is.
     HANDLE h = CreateFileW(wide, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                            nullptr, OPEN_EXISTING,
@@ -328,6 +356,10 @@ std::FILE* fs_open_regular(const char* path, bool* not_regular) {
 fs_file fs_create(const char* path) {
     wchar_t wide[WIDE_PATH];
     if (!fs_wide_path(path, wide, WIDE_PATH)) return FS_NO_FILE;
+    if (device_name(wide)) {
+        errno = EACCES;
+        return FS_NO_FILE;
+    }
     HANDLE h = CreateFileW(wide, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "assets/files.h"
+#include "base/fs.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ void default_high_scores(high_score table[HIGH_SCORES]) {
 
 bool load_high_scores(high_score table[HIGH_SCORES], const char* path) {
     default_high_scores(table);
-    FILE* f = std::fopen(path, "rb");
+    FILE* f = fs_open(path, "rb");
     if (!f) return false;
     // One byte more than a table: a longer file is refused like a shorter one.
     uint8_t bytes[SCORE_FILE_SIZE + 1];
