@@ -1,13 +1,16 @@
 ; The Windows installer: the programs, SDL3.dll and the open assets in one
 ; folder, a Start-menu entry and an uninstaller that leaves the scores unless
 ; asked. makensis -DVERSION=... -DSTAGE=folder -DOUTFILE=file.exe installer.nsi
-Unicode true
+; A 64-bit installer for a 64-bit game (and for Wine without its 32-bit half).
+Target amd64-unicode
 SetCompressor /SOLID lzma
 Name "Brimwald ${VERSION}"
 OutFile "${OUTFILE}"
 InstallDir "$PROGRAMFILES64\Brimwald"
 InstallDirRegKey HKLM "Software\Brimwald" "InstallDir"
 RequestExecutionLevel admin
+Icon "${ICON}"
+UninstallIcon "${ICON}"
 ShowInstDetails show
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Brimwald"
