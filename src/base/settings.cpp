@@ -147,7 +147,7 @@ void parse_line(parse_run* run, int line_number, char* line) {
     if (run->set_on_line[which] != 0) {
         char earlier[16];
         std::snprintf(earlier, sizeof earlier, "%d", run->set_on_line[which]);
-        say(run, line_number, "%s was already set on line %s; the first one counts", name, earlier);
+        say(run, line_number, "%s was already set on line %s, which counts", name, earlier);
         return;
     }
     settings* s = run->s;
