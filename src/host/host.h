@@ -39,9 +39,6 @@ void host_window_state(host_window_choice* out);
 // display; set by the game's start-up after the window opened.
 typedef void (*host_window_hook)(bool fullscreen_switched, void* user);
 void host_on_window_change(host_window_hook hook, void* user);
-// The window's size on a display of that usable area: as asked, each side
-// cut down to the area when it is larger.
-void host_fit_window(int32_t usable_w, int32_t usable_h, int32_t* w, int32_t* h);
 
 // Called by the game's start-up: physical keys (USB usage numbers, which
 // SDL's scancodes are) that give the XT codes of the game's actions in place

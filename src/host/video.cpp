@@ -76,12 +76,13 @@ void tell_window_hook(bool fullscreen_switched) {
     if (window_hook) window_hook(fullscreen_switched, window_hook_user);
 }
 
-}  // namespace
-
-void host_fit_window(int32_t usable_w, int32_t usable_h, int32_t* w, int32_t* h) {
+// A window larger than the display's usable area comes back within it.
+void fit_window(int32_t usable_w, int32_t usable_h, int32_t* w, int32_t* h) {
     if (usable_w > 0 && *w > usable_w) *w = usable_w;
     if (usable_h > 0 && *h > usable_h) *h = usable_h;
 }
+
+}  // namespace
 
 void host_window_size(float content_scale, bool bounds_known, int usable_w, int usable_h, int* w, int* h) {
     float s = (content_scale > 1.0f ? content_scale : 1.0f) * 3.0f;
@@ -116,7 +117,7 @@ bool host_open_window(const char* title, const host_window_choice* choice, char*
         if (w <= 0 || h <= 0)
             host_window_size(SDL_GetDisplayContentScale(display), known, bounds.w, bounds.h, &w, &h);
         else if (known)
-            host_fit_window(bounds.w, bounds.h, &w, &h);
+            fit_window(bounds.w, bounds.h, &w, &h);
         SDL_PropertiesID props = SDL_CreateProperties();
         SDL_SetStringProperty(props, SDL_PROP_WINDOW_CREATE_TITLE_STRING, title);
         SDL_SetNumberProperty(props, SDL_PROP_WINDOW_CREATE_WIDTH_NUMBER, w);
@@ -216,22 +217,22 @@ void sdl_present(const uint8_t* page, const palette* pal) {
     SDL_RenderPresent(renderer);
 }
 
-bool host_toggle_fullscreen() {
-    if (!window) return false;
+namespace {
+
+void switch_fullscreen() {
     want_fullscreen = !want_fullscreen;
     host_picture_lost();
     set_presentation(want_fullscreen);
-    tell_window_hook(true);
     if (want_fullscreen) {
         SDL_GetWindowPosition(window, &windowed.x, &windowed.y);
         SDL_GetWindowSize(window, &windowed.w, &windowed.h);
         // With no display mode set, fullscreen is the borderless desktop kind:
-        // no mode change, and the logical presentation keeps the letterbox.
+        // no mode change, and the logical presentation keeps its black bars.
         // The window manager carries it out, and SDL restores the window's
         // size and place on the way back.
         SDL_SetWindowFullscreen(window, true);
         SDL_SyncWindow(window);
-        if (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) return true;
+        if (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) return;
         // A bare X server has no window manager to do it: the window covers
         // the display itself, without its border.
         SDL_Rect bounds;
@@ -241,7 +242,7 @@ bool host_toggle_fullscreen() {
             SDL_SetWindowPosition(window, bounds.x, bounds.y);
             SDL_SetWindowSize(window, bounds.w, bounds.h);
         }
-        return true;
+        return;
     }
     SDL_SetWindowFullscreen(window, false);
     if (covering) {
@@ -250,7 +251,15 @@ bool host_toggle_fullscreen() {
         SDL_SetWindowSize(window, windowed.w, windowed.h);
         SDL_SetWindowPosition(window, windowed.x, windowed.y);
     }
-    return false;
+}
+
+}  // namespace
+
+bool host_toggle_fullscreen() {
+    if (!window) return false;
+    switch_fullscreen();
+    tell_window_hook(true);
+    return want_fullscreen;
 }
 
 void host_fullscreen_changed(bool fullscreen) {
