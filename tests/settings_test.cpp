@@ -4,6 +4,7 @@
 #include <SDL3/SDL_scancode.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -250,6 +251,20 @@ TEST(SettingsFile, LoadingAndStoringTheFile) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "brimwald: " + path + " is larger than 65536 bytes; the default settings serve\n");
     EXPECT_EQ(shown(back.stored), DEFAULTS);
+
+    // Noise: twenty lines named, the rest counted.
+    std::string noise;
+    for (int i = 0; i < 25; i++) noise += "\x01\x02\n";
+    write_text(path, noise + "sound = off\n");
+    testing::internal::CaptureStderr();
+    load_settings_file(&back);
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 21) << said;
+    EXPECT_NE(said.find(path + ":20: expected a setting"), std::string::npos) << said;
+    EXPECT_EQ(said.find(path + ":21:"), std::string::npos) << said;
+    EXPECT_NE(said.find("brimwald: " + path + ": 5 more lines cannot be used and are ignored\n"), std::string::npos)
+        << said;
+    EXPECT_EQ(shown(back.stored), replace_all(DEFAULTS, "sound=on", "sound=off"));
 
     settings_store folder = store_at(d.path);
     testing::internal::CaptureStderr();

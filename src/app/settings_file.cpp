@@ -18,9 +18,19 @@ namespace {
 
 bool fits(int n, size_t size) { return n >= 0 && size_t(n) < size; }
 
+// A file of noise would fill the terminal: the first lines are named, the
+// rest counted.
+constexpr int NAMED_LINES = 20;
+
+struct complaints {
+    const char* path;
+    int count;
+};
+
 void name_line(int line, const char* sentence, void* user) {
-    const settings_store* st = static_cast<const settings_store*>(user);
-    std::fprintf(stderr, "brimwald: %s:%d: %s; the line is ignored\n", st->path, line, sentence);
+    complaints* c = static_cast<complaints*>(user);
+    if (++c->count <= NAMED_LINES)
+        std::fprintf(stderr, "brimwald: %s:%d: %s; the line is ignored\n", c->path, line, sentence);
 }
 
 // Makes the folder that holds `path`, and the one above it, when missing.
@@ -99,7 +109,11 @@ void load_settings_file(settings_store* st) {
                      int(SETTINGS_MAX_FILE));
         return;
     }
-    parse_settings(text, got, &st->stored, name_line, st);
+    complaints said = {st->path, 0};
+    parse_settings(text, got, &st->stored, name_line, &said);
+    if (said.count > NAMED_LINES)
+        std::fprintf(stderr, "brimwald: %s: %d more lines cannot be used and are ignored\n", st->path,
+                     said.count - NAMED_LINES);
 }
 
 bool store_settings_file(settings_store* st) {
