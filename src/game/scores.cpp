@@ -76,14 +76,6 @@ bool write_table(const high_score table[HIGH_SCORES], const char* target, char* 
     return true;
 }
 
-void place_entry(high_score table[HIGH_SCORES], const high_score* entry, int* place) {
-    *place = score_place(table, entry->score);
-    if (*place > HIGH_SCORES) return;
-    high_score* at = &table[*place - 1];
-    std::memmove(at + 1, at, sizeof *at * size_t(HIGH_SCORES - *place));
-    *at = *entry;
-}
-
 // The file as it is now, the entry placed into it, written back.
 bool merge_and_write(high_score table[HIGH_SCORES], const high_score* entry, const char* target, int* place,
                      char* message, size_t size) {
@@ -95,10 +87,10 @@ bool merge_and_write(high_score table[HIGH_SCORES], const high_score* entry, con
     if (decode_table(on_disk, bytes, got)) {
         std::memcpy(table, on_disk, sizeof on_disk);
     } else if (not_regular) {
-        place_entry(table, entry, place);
+        *place = place_high_score(table, entry);
         return refuse(message, size, target, "it is not a regular file");
     } else if (got < 0 && error != ENOENT) {
-        place_entry(table, entry, place);
+        *place = place_high_score(table, entry);
         return refuse(message, size, target, std::strerror(error));
     } else if (got >= 0) {
         // Changed from overwriting it: what did not load may still be someone's.
@@ -106,12 +98,12 @@ bool merge_and_write(high_score table[HIGH_SCORES], const high_score* entry, con
         int n = std::snprintf(aside, sizeof aside, "%s.bad", target);
         bool fits = n >= 0 && size_t(n) < sizeof aside;
         if (!fits || !rename_path(target, aside)) {
-            place_entry(table, entry, place);
+            *place = place_high_score(table, entry);
             return refuse(message, size, target, fits ? std::strerror(errno) : std::strerror(ENAMETOOLONG));
         }
         std::fprintf(stderr, "brimwald: %s did not load; it was moved to %s\n", target, aside);
     }
-    place_entry(table, entry, place);
+    *place = place_high_score(table, entry);
     return write_table(table, target, message, size);
 }
 
@@ -143,7 +135,7 @@ bool record_high_score(high_score table[HIGH_SCORES], const high_score* entry, c
     *place = HIGH_SCORES + 1;
     char target[PATH_SIZE];
     if (!final_target(path, target)) {
-        place_entry(table, entry, place);
+        *place = place_high_score(table, entry);
         return refuse(message, size, path, std::strerror(errno));
     }
     // Another game may be storing too: what it wrote must be read, not written over.
@@ -154,6 +146,15 @@ bool record_high_score(high_score table[HIGH_SCORES], const high_score* entry, c
     bool stored = merge_and_write(table, entry, target, place, message, size);
     unlock_beside(lock);
     return stored;
+}
+
+int place_high_score(high_score table[HIGH_SCORES], const high_score* entry) {
+    int place = score_place(table, entry->score);
+    if (place > HIGH_SCORES) return place;
+    high_score* at = &table[place - 1];
+    std::memmove(at + 1, at, sizeof *at * size_t(HIGH_SCORES - place));
+    *at = *entry;
+    return place;
 }
 
 int score_place(const high_score table[HIGH_SCORES], int32_t score) {

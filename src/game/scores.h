@@ -36,6 +36,9 @@ bool store_high_scores(const high_score table[HIGH_SCORES], const char* path, ch
 // a sentence in `message`, when the table was not stored.
 bool record_high_score(high_score table[HIGH_SCORES], const high_score* entry, const char* path, int* place,
                        char* message, size_t size);
+// Inserts the entry at its place, the ones below moving down and the last
+// dropping out; returns the place, 9 (and no change) when it earns none.
+int place_high_score(high_score table[HIGH_SCORES], const high_score* entry);
 // 1 to 8, or 9 when the score earns no place; ties rank below.
 int score_place(const high_score table[HIGH_SCORES], int32_t score);
 // The font code for a typed character, by the Hebrew keyboard layout.
