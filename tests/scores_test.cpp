@@ -357,6 +357,12 @@ TEST(ScoreFile, EveryStateOfTheFolderIsLoadedAndStoredSafely) {
              EXPECT_EQ(kind_of(f + "/score.dat"), "link");
              EXPECT_EQ(read_bytes(f + "/none.dat"), new_table);
          }},
+        {"score.dat a link to itself", [&](const std::string& f) { link("score.dat", f + "/score.dat"); }, false,
+         false, {std::strerror(ELOOP)},
+         [&](const std::string& f) {
+             EXPECT_EQ(kind_of(f + "/score.dat"), "link");
+             EXPECT_EQ(entries(f), "score.dat");
+         }},
         {"score.dat of 89 bytes",
          [&](const std::string& f) {
              std::vector<uint8_t> b = sample;
