@@ -127,6 +127,7 @@ void run_game(const asset_set* set, const game_options* options) {
 
 void quit_game(game_state* g) {
     leave_lookahead(g);
+    if (g->entry_open) keep_high_score(g);
     std::exit(0);
 }
 

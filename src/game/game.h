@@ -64,6 +64,10 @@ struct game_state {
     uint32_t random_state;
     high_score high_scores[HIGH_SCORES];
     const char* score_path;
+    // While the name entry is open: the name as typed so far, which a quit
+    // then stores with the score.
+    uint8_t entry_open;
+    char entry_name[NAME_LENGTH + 1];
     uint8_t sound_on;
     void* user_data;
     bool (*tick_hook)(game_state* g, int mode, void* user_data);
@@ -141,7 +145,8 @@ constexpr int COMPANION_SLOT = 0;
 [[noreturn]] void run_game(const asset_set* set, const game_options* options);
 
 // Called by the host's quit event, Ctrl+Q on level 1 and the door that ends the
-// game. In the lookahead copy it only leaves the lookahead.
+// game. In the lookahead copy it only leaves the lookahead; during the name
+// entry it first stores the score with the name typed so far.
 [[noreturn]] void quit_game(game_state* g);
 
 // Called by the option keys and Ctrl+S after the change: tells the host's
