@@ -3,6 +3,7 @@
 // by someone else. The same cases run in the Linux and the Windows build.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -136,6 +137,7 @@ TEST(FilePaths, DeviceNamesAreNeverReadOrWrittenAsFiles) {
     temp_folder d;
     high_score blank[HIGH_SCORES];
     default_high_scores(blank);
+    char msg[512];
     // On Windows these name devices in every folder; elsewhere they are files.
     for (const char* name : {"CON", "aux.txt", "nul", "COM1.log", "lpt9", "CONOUT$"}) {
         SCOPED_TRACE(name);
@@ -147,7 +149,7 @@ TEST(FilePaths, DeviceNamesAreNeverReadOrWrittenAsFiles) {
         bool not_regular = false;
         EXPECT_EQ(open_regular_file(path.c_str(), &not_regular), nullptr);
         EXPECT_TRUE(names_in(d.path).empty());
-        EXPECT_FALSE(store_high_scores(blank, path.c_str()));
+        EXPECT_FALSE(store_high_scores(blank, path.c_str(), msg, sizeof msg));
 #else
         EXPECT_TRUE(write_file(path.c_str(), "x", 1));
         EXPECT_EQ(read_all(path), "x");
@@ -174,6 +176,26 @@ TEST(FilePaths, TrailingDotsAndSpacesNameOneFolderThroughout) {
     }
 }
 
+TEST(FilePaths, TheScoreLockIsHeldByOneAtATime) {
+    temp_folder d;
+    std::string path = d.file("J\xC3\xBCrgen.dat");
+    int first = lock_beside(path.c_str(), 0);
+    ASSERT_GE(first, 0) << std::strerror(errno);
+    // A second taker waits its time, then is told the lock is held.
+    EXPECT_EQ(lock_beside(path.c_str(), 50), -1);
+    EXPECT_EQ(errno, EWOULDBLOCK);
+    unlock_beside(first);
+    int second = lock_beside(path.c_str(), 0);
+    EXPECT_GE(second, 0) << std::strerror(errno);
+    unlock_beside(second);
+    EXPECT_EQ(names_in(d.path), std::vector<std::string>{"J\xC3\xBCrgen.dat.lock"});
+    // A device of the lock's name is no lock file.
+#ifdef _WIN32
+    EXPECT_EQ(lock_beside(d.file("aux").c_str(), 0), -1);
+    EXPECT_EQ(errno, ENOLCK);
+#endif
+}
+
 #ifdef _WIN32
 namespace {
 
@@ -187,8 +209,9 @@ HANDLE hold(const std::string& path) {
 
 std::vector<uint8_t> table_bytes(const high_score* table) {
     temp_folder d;
+    char msg[512];
     std::string path = d.file("t.dat");
-    store_high_scores(table, path.c_str());
+    store_high_scores(table, path.c_str(), msg, sizeof msg);
     std::string text = read_all(path);
     return std::vector<uint8_t>(text.begin(), text.end());
 }
@@ -197,12 +220,13 @@ std::vector<uint8_t> table_bytes(const high_score* table) {
 
 TEST(FilePaths, AScoreFileHeldBrieflyIsReplacedOneHeldLongerIsKept) {
     temp_folder d;
+    char msg[512];
     std::string path = d.file("score.dat");
     high_score first[HIGH_SCORES], second[HIGH_SCORES];
     default_high_scores(first);
     default_high_scores(second);
     second[0].score = 1234;
-    ASSERT_TRUE(store_high_scores(first, path.c_str()));
+    ASSERT_TRUE(store_high_scores(first, path.c_str(), msg, sizeof msg));
     std::string before = read_all(path);
 
     // A scanner's look: let go after a moment, and the store goes through.
@@ -212,7 +236,7 @@ TEST(FilePaths, AScoreFileHeldBrieflyIsReplacedOneHeldLongerIsKept) {
         Sleep(150);
         CloseHandle(h);
     });
-    EXPECT_TRUE(store_high_scores(second, path.c_str()));
+    EXPECT_TRUE(store_high_scores(second, path.c_str(), msg, sizeof msg));
     release.join();
     std::vector<uint8_t> want = table_bytes(second);
     EXPECT_EQ(read_all(path), std::string(want.begin(), want.end()));
@@ -222,7 +246,8 @@ TEST(FilePaths, AScoreFileHeldBrieflyIsReplacedOneHeldLongerIsKept) {
     before = read_all(path);
     h = hold(path);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
-    EXPECT_FALSE(store_high_scores(first, path.c_str()));
+    EXPECT_FALSE(store_high_scores(first, path.c_str(), msg, sizeof msg));
+    EXPECT_NE(std::string(msg).find(path), std::string::npos) << msg;
     CloseHandle(h);
     EXPECT_EQ(read_all(path), before);
     EXPECT_EQ(names_in(d.path), std::vector<std::string>{"score.dat"});

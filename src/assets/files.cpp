@@ -3,6 +3,7 @@
 #include "assets/files.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -95,6 +96,31 @@ bool remove_counted(const char* path, long* removed) {
     return true;
 }
 
+// Opens for reading without waiting on a FIFO, then takes only a regular
+// file, back in blocking mode. FS_NO_FILE with errno set otherwise.
+fs_file open_regular(const char* path, bool* not_regular) {
+    *not_regular = false;
+    if (!step()) return FS_NO_FILE;
+    return fs_open_read(path, not_regular);
+}
+
+void close_keeping_errno(fs_file f) {
+    int error = errno;
+    fs_close(f);
+    errno = error;
+}
+
+// Writes everything, flushes it to the disk and closes; the file is closed
+// whatever happens, errno kept from the first failure.
+bool write_synced_and_close(fs_file f, const void* data, size_t size) {
+    bool written = step() && fs_write_all(f, data, size);
+    bool synced = written && step() && fs_sync(f);
+    int error = errno;
+    bool closed = fs_close(f);
+    if (!synced) errno = error;
+    return synced && step() && closed;
+}
+
 }  // namespace
 
 bool join_path(char out[PATH_SIZE], const char* folder, const char* name) {
@@ -120,9 +146,11 @@ int entry_kind(const char* path) {
 }
 
 std::FILE* open_regular_file(const char* path, bool* not_regular) {
-    *not_regular = false;
-    if (!step()) return nullptr;
-    return fs_open_regular(path, not_regular);
+    fs_file f = open_regular(path, not_regular);
+    if (f == FS_NO_FILE) return nullptr;
+    std::FILE* stream = fs_stream(f, "rb");
+    if (!stream) fs_close(f);
+    return stream;
 }
 
 bool make_folder(const char* path) { return step() && fs_make_folder(path); }
@@ -142,10 +170,7 @@ bool write_file_synced(const char* path, const void* data, size_t size) {
     if (!step()) return false;
     fs_file f = fs_create(path);
     if (f == FS_NO_FILE) return false;
-    bool written = step() && fs_write_all(f, data, size);
-    bool synced = written && step() && fs_sync(f);
-    bool closed = fs_close(f);
-    return synced && step() && closed;
+    return write_synced_and_close(f, data, size);
 }
 
 bool remove_file(const char* path) { return step() && fs_remove_entry(path); }
@@ -204,6 +229,121 @@ void remove_marker(const char* path) {
 bool is_assets_folder(const char* path) {
     char manifest[PATH_SIZE];
     return join_path(manifest, path, MANIFEST_NAME) && regular_file(manifest);
+}
+
+long read_regular_file(const char* path, void* data, size_t size, bool* not_regular) {
+    fs_file f = open_regular(path, not_regular);
+    if (f == FS_NO_FILE) return -1;
+    char* at = static_cast<char*>(data);
+    size_t got = 0;
+    while (got < size) {
+        long n = fs_read(f, at + got, size - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            close_keeping_errno(f);
+            return -1;
+        }
+        if (n == 0) break;
+        got += size_t(n);
+    }
+    fs_close(f);
+    return long(got);
+}
+
+bool final_target(const char* path, char out[PATH_SIZE]) {
+    int n = std::snprintf(out, PATH_SIZE, "%s", path);
+    if (n < 0 || size_t(n) >= PATH_SIZE) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    for (int hops = 0; hops < 40; hops++) {
+        fs_entry st;
+        // Anything but a link, or nothing there yet: this is the place.
+        if (!lstat_path(out, &st) || st.type != FS_LINK) return true;
+        char target[PATH_SIZE];
+        long length = fs_read_link(out, target, sizeof target);
+        if (length < 0) return false;
+        if (size_t(length) >= sizeof target) {
+            errno = ENAMETOOLONG;
+            return false;
+        }
+        target[length] = 0;
+        const char* slash = fs_last_separator(out);
+        char next[PATH_SIZE];
+        if (fs_is_absolute(target) || !slash) {
+            std::memcpy(next, target, size_t(length) + 1);
+        } else {
+            int folder = int(slash - out) + 1;
+            n = std::snprintf(next, sizeof next, "%.*s%s", folder, out, target);
+            if (n < 0 || size_t(n) >= sizeof next) {
+                errno = ENAMETOOLONG;
+                return false;
+            }
+        }
+        std::memcpy(out, next, PATH_SIZE);
+    }
+    errno = ELOOP;
+    return false;
+}
+
+bool write_new_file_synced(char made[PATH_SIZE], const char* path, const void* data, size_t size) {
+    fs_file fd = FS_NO_FILE;
+    for (int attempt = 0; fd == FS_NO_FILE && attempt < 100; attempt++) {
+        int n = std::snprintf(made, PATH_SIZE, "%s.tmp.%ld.%d", path, fs_process_id(), attempt);
+        if (n < 0 || size_t(n) >= PATH_SIZE) {
+            errno = ENAMETOOLONG;
+            return false;
+        }
+        if (!step()) return false;
+        // Whatever already has the name, a link or a FIFO above all, is
+        // never opened.
+        fd = fs_create_new(made);
+        if (fd == FS_NO_FILE && errno != EEXIST) return false;
+    }
+    if (fd == FS_NO_FILE) return false;
+    if (write_synced_and_close(fd, data, size)) return true;
+    int error = errno;
+    fs_remove_entry(made);
+    errno = error;
+    return false;
+}
+
+int lock_beside(const char* path, uint32_t wait_ms) {
+    char name[PATH_SIZE];
+    int n = std::snprintf(name, sizeof name, "%s.lock", path);
+    if (n < 0 || size_t(n) >= sizeof name) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    if (!step()) return -1;
+    fs_file fd = fs_open_lock_file(name);
+    if (fd == FS_NO_FILE) return -1;
+    if (!step()) {
+        close_keeping_errno(fd);
+        return -1;
+    }
+    for (uint32_t waited = 0;; waited += 10) {
+        // Windows handles fit in an int, as they must for 32-bit programs.
+        if (fs_try_lock(fd)) return int(fd);
+        if (errno != EWOULDBLOCK && errno != EINTR) break;
+        if (waited >= wait_ms) {
+            errno = EWOULDBLOCK;
+            break;
+        }
+        fs_sleep_ms(10);
+    }
+    close_keeping_errno(fd);
+    return -1;
+}
+
+void unlock_beside(int handle) {
+    if (handle >= 0) fs_close(fs_file(handle));
+}
+
+void ignore_file_size_signal() {
+#ifdef SIGXFSZ  // Windows has no file-size limit to signal
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
 }
 
 void fs_fail_at(long k) {

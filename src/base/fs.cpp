@@ -8,8 +8,11 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <ctime>
 
 bool fs_status(const char* path, bool follow, fs_entry* out) {
     struct stat st;
@@ -35,25 +38,31 @@ bool fs_unlock(const char* path, const fs_entry* entry) {
 
 std::FILE* fs_open(const char* path, const char* mode) { return std::fopen(path, mode); }
 
-std::FILE* fs_open_regular(const char* path, bool* not_regular) {
+fs_file fs_open_read(const char* path, bool* not_regular) {
     *not_regular = false;
     // Without O_NONBLOCK, opening a FIFO waits for a writer.
     int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return nullptr;
+    if (fd < 0) return FS_NO_FILE;
     struct stat st;
     bool known = fstat(fd, &st) == 0;
     if (!known || !S_ISREG(st.st_mode)) {
-        int error = errno;
+        int error = known ? EINVAL : errno;
         *not_regular = known;
         close(fd);
         errno = error;
-        return nullptr;
+        return FS_NO_FILE;
     }
     int flags = fcntl(fd, F_GETFL);
     if (flags != -1) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    std::FILE* f = fdopen(fd, "rb");
-    if (!f) close(fd);
-    return f;
+    return fd;
+}
+
+long fs_read(fs_file f, void* data, size_t size) { return long(read(int(f), data, size)); }
+
+std::FILE* fs_stream(fs_file f, const char* mode) { return fdopen(int(f), mode); }
+
+fs_file fs_create_new(const char* path) {
+    return open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
 }
 
 fs_file fs_create(const char* path) {
@@ -66,7 +75,10 @@ bool fs_write_all(fs_file f, const void* data, size_t size) {
     while (left > 0) {
         ssize_t n = write(int(f), at, left);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;
+            return false;
+        }
         at += n;
         left -= size_t(n);
     }
@@ -75,6 +87,40 @@ bool fs_write_all(fs_file f, const void* data, size_t size) {
 
 bool fs_sync(fs_file f) { return fsync(int(f)) == 0; }
 bool fs_close(fs_file f) { return close(int(f)) == 0; }
+
+fs_file fs_open_lock_file(const char* path) {
+    int flags = O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    int fd = open(path, O_RDWR | flags, 0644);
+    // Another user's lock file: reading is enough to lock it.
+    if (fd < 0 && errno == EACCES) fd = open(path, O_RDONLY | flags, 0644);
+    if (fd < 0) return FS_NO_FILE;
+    struct stat st;
+    bool known = fstat(fd, &st) == 0;
+    bool regular = known && S_ISREG(st.st_mode);
+    if (known && !regular) errno = ENOLCK;  // a FIFO or a device of that name
+    if (!regular) {
+        int error = errno;
+        close(fd);
+        errno = error;
+        return FS_NO_FILE;
+    }
+    return fd;
+}
+
+bool fs_try_lock(fs_file f) { return flock(int(f), LOCK_EX | LOCK_NB) == 0; }
+
+long fs_read_link(const char* path, char* out, size_t size) { return long(readlink(path, out, size)); }
+
+bool fs_is_absolute(const char* path) { return path[0] == '/'; }
+
+const char* fs_last_separator(const char* path) { return std::strrchr(path, '/'); }
+
+long fs_process_id() { return long(getpid()); }
+
+void fs_sleep_ms(unsigned ms) {
+    const timespec pause = {time_t(ms / 1000), long(ms % 1000) * 1000 * 1000};
+    nanosleep(&pause, nullptr);
+}
 
 bool fs_make_folder(const char* path) { return mkdir(path, 0777) == 0; }
 bool fs_remove_folder(const char* path) { return rmdir(path) == 0; }
@@ -102,6 +148,9 @@ bool fs_list(const char* path, fs_visitor visit, void* user) {
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+#include <winioctl.h>
+
+#include <cstddef>
 
 #include <cwchar>
 
@@ -324,14 +373,14 @@ std::FILE* fs_open(const char* path, const char* mode) {
     return file_from_handle(h, flags, crt_mode);
 }
 
-std::FILE* fs_open_regular(const char* path, bool* not_regular) {
+fs_file fs_open_read(const char* path, bool* not_regular) {
     *not_regular = false;
     wchar_t wide[WIDE_PATH];
-    if (!fs_wide_path(path, wide, WIDE_PATH)) return nullptr;
+    if (!fs_wide_path(path, wide, WIDE_PATH)) return FS_NO_FILE;
     if (device_name(wide)) {
         *not_regular = true;
         errno = EINVAL;
-        return nullptr;
+        return FS_NO_FILE;
     }
     // Opened as itself, a reparse point, a folder or a device shows what it is.
     HANDLE h = CreateFileW(wide, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -339,7 +388,7 @@ std::FILE* fs_open_regular(const char* path, bool* not_regular) {
                            FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         fail_with_last_error();
-        return nullptr;
+        return FS_NO_FILE;
     }
     BY_HANDLE_FILE_INFORMATION info;
     bool known = GetFileInformationByHandle(h, &info) != 0;
@@ -348,9 +397,53 @@ std::FILE* fs_open_regular(const char* path, bool* not_regular) {
         *not_regular = true;
         CloseHandle(h);
         errno = EINVAL;
+        return FS_NO_FILE;
+    }
+    return reinterpret_cast<fs_file>(h);
+}
+
+long fs_read(fs_file f, void* data, size_t size) {
+    DWORD n = 0;
+    DWORD chunk = size > 0x40000000 ? 0x40000000 : DWORD(size);
+    if (!ReadFile(reinterpret_cast<HANDLE>(f), data, chunk, &n, nullptr)) {
+        fail_with_last_error();
+        return -1;
+    }
+    return long(n);
+}
+
+std::FILE* fs_stream(fs_file f, const char* mode) {
+    int flags = std::strchr(mode, 'r') ? _O_RDONLY : _O_WRONLY;
+    int fd = _open_osfhandle(f, flags | _O_BINARY);
+    if (fd < 0) {
+        errno = EIO;
         return nullptr;
     }
-    return file_from_handle(h, _O_RDONLY | _O_BINARY, "rb");
+    std::FILE* stream = _fdopen(fd, mode);
+    if (!stream) {
+        // The descriptor owns the handle now: the caller's close must not
+        // close it a second time.
+        _close(fd);
+        errno = EIO;
+    }
+    return stream;
+}
+
+fs_file fs_create_new(const char* path) {
+    wchar_t wide[WIDE_PATH];
+    if (!fs_wide_path(path, wide, WIDE_PATH)) return FS_NO_FILE;
+    if (device_name(wide)) {
+        errno = EACCES;
+        return FS_NO_FILE;
+    }
+    // CREATE_NEW fails on any entry of the name, a link included.
+    HANDLE h = CreateFileW(wide, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        fail_with_last_error();
+        return FS_NO_FILE;
+    }
+    return reinterpret_cast<fs_file>(h);
 }
 
 fs_file fs_create(const char* path) {
@@ -397,6 +490,122 @@ bool fs_sync(fs_file f) {
 }
 
 bool fs_close(fs_file f) { return CloseHandle(reinterpret_cast<HANDLE>(f)) || fail_with_last_error(); }
+
+fs_file fs_open_lock_file(const char* path) {
+    wchar_t wide[WIDE_PATH];
+    if (!fs_wide_path(path, wide, WIDE_PATH)) return FS_NO_FILE;
+    if (device_name(wide)) {
+        errno = ENOLCK;
+        return FS_NO_FILE;
+    }
+    DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    DWORD flags = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT;
+    HANDLE h = CreateFileW(wide, GENERIC_READ | GENERIC_WRITE, share, nullptr, OPEN_ALWAYS, flags, nullptr);
+    // Another user's lock file: reading is enough to lock it.
+    if (h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED)
+        h = CreateFileW(wide, GENERIC_READ, share, nullptr, OPEN_EXISTING, flags, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        fail_with_last_error();
+        return FS_NO_FILE;
+    }
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!on_disk(h) || !GetFileInformationByHandle(h, &info) ||
+        (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))) {
+        CloseHandle(h);
+        errno = ENOLCK;
+        return FS_NO_FILE;
+    }
+    return reinterpret_cast<fs_file>(h);
+}
+
+bool fs_try_lock(fs_file f) {
+    OVERLAPPED at = {};
+    if (LockFileEx(reinterpret_cast<HANDLE>(f), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at))
+        return true;
+    DWORD error = GetLastError();
+    if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING)
+        errno = EWOULDBLOCK;
+    else
+        set_errno_from(error);
+    return false;
+}
+
+namespace {
+
+// The reparse data of a symbolic link or a junction (winnt.h keeps it to
+// the driver kit).
+struct reparse_data {
+    ULONG tag;
+    USHORT length;
+    USHORT reserved;
+    USHORT substitute_offset, substitute_length, print_offset, print_length;
+    ULONG flags;  // symbolic links only
+};
+
+}  // namespace
+
+long fs_read_link(const char* path, char* out, size_t size) {
+    wchar_t wide[WIDE_PATH];
+    if (!fs_wide_path(path, wide, WIDE_PATH)) return -1;
+    HANDLE h = CreateFileW(wide, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        fail_with_last_error();
+        return -1;
+    }
+    alignas(8) unsigned char buffer[16 * 1024];
+    DWORD got = 0;
+    bool read = DeviceIoControl(h, FSCTL_GET_REPARSE_POINT, nullptr, 0, buffer, sizeof buffer, &got, nullptr);
+    DWORD error = GetLastError();
+    CloseHandle(h);
+    if (!read) {
+        set_errno_from(error);
+        return -1;
+    }
+    const reparse_data* r = reinterpret_cast<const reparse_data*>(buffer);
+    const unsigned char* names;
+    if (r->tag == IO_REPARSE_TAG_SYMLINK)
+        names = buffer + sizeof(reparse_data);
+    else if (r->tag == IO_REPARSE_TAG_MOUNT_POINT)
+        names = buffer + offsetof(reparse_data, flags);
+    else {
+        errno = EINVAL;  // a reparse point of another kind is no link
+        return -1;
+    }
+    // The print name is the target as the user gave it; the substitute name
+    // has the \??\ prefix of the object manager.
+    const wchar_t* name = reinterpret_cast<const wchar_t*>(names + r->print_offset);
+    int count = r->print_length / 2;
+    if (count == 0) {
+        name = reinterpret_cast<const wchar_t*>(names + r->substitute_offset);
+        count = r->substitute_length / 2;
+        if (count >= 4 && std::wcsncmp(name, L"\\??\\", 4) == 0) name += 4, count -= 4;
+    }
+    char utf8[4 * WIDE_PATH];
+    int n = WideCharToMultiByte(CP_UTF8, 0, name, count, utf8, sizeof utf8, nullptr, nullptr);
+    if (n <= 0) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    size_t length = size_t(n) < size ? size_t(n) : size;
+    std::memcpy(out, utf8, length);
+    return long(length);
+}
+
+bool fs_is_absolute(const char* path) {
+    return path[0] == '/' || path[0] == '\\' || (path[0] && path[1] == ':');
+}
+
+const char* fs_last_separator(const char* path) {
+    const char* last = nullptr;
+    for (const char* c = path; *c; c++)
+        if (*c == '/' || *c == '\\') last = c;
+    return last;
+}
+
+long fs_process_id() { return long(GetCurrentProcessId()); }
+
+void fs_sleep_ms(unsigned ms) { Sleep(ms); }
 
 bool fs_make_folder(const char* path) {
     wchar_t wide[WIDE_PATH];

@@ -22,18 +22,43 @@ bool fs_unlock(const char* path, const fs_entry* entry);
 
 // fopen; "x" in the mode creates the file only if it does not exist (EEXIST).
 std::FILE* fs_open(const char* path, const char* mode);
-// A regular file for binary reading, never waiting on a FIFO or a device.
-// Null on failure, with *not_regular set when the path is no regular file.
-std::FILE* fs_open_regular(const char* path, bool* not_regular);
 // A file open for writing: a descriptor, or a Windows handle.
 typedef intptr_t fs_file;
 constexpr fs_file FS_NO_FILE = -1;
+// A regular file for reading, never waiting on a FIFO or a device; with
+// *not_regular set (and EINVAL) when the path is no regular file.
+fs_file fs_open_read(const char* path, bool* not_regular);
+// The count read, 0 at the end, -1 with errno set.
+long fs_read(fs_file f, void* data, size_t size);
+// A stdio stream over the file, which it then owns; null on failure.
+std::FILE* fs_stream(fs_file f, const char* mode);
 // Creates or truncates a file for writing.
 fs_file fs_create(const char* path);
+// Creates a file only where no entry has the name (EEXIST), never opening a
+// link or a FIFO; mode 0644.
+fs_file fs_create_new(const char* path);
 bool fs_write_all(fs_file f, const void* data, size_t size);
 // Flushes the file to the disk (fsync, FlushFileBuffers).
 bool fs_sync(fs_file f);
 bool fs_close(fs_file f);
+
+// A lock file opened or made for an advisory lock, never through a link; a
+// FIFO or a device of that name is refused (ENOLCK).
+fs_file fs_open_lock_file(const char* path);
+// Takes the exclusive lock without waiting; false with EWOULDBLOCK while
+// another holds it.
+bool fs_try_lock(fs_file f);
+
+// The target a link names, as readlink: its length (the size itself when it
+// did not fit), not terminated; -1 with errno set.
+long fs_read_link(const char* path, char* out, size_t size);
+// Whether a path stands on its own (from the root or a drive), and its last
+// separator or null.
+bool fs_is_absolute(const char* path);
+const char* fs_last_separator(const char* path);
+
+long fs_process_id();
+void fs_sleep_ms(unsigned ms);
 
 bool fs_make_folder(const char* path);
 bool fs_remove_folder(const char* path);
