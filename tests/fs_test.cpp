@@ -153,6 +153,8 @@ TEST(FilePaths, DeviceNamesAreNeverReadOrWrittenAsFiles) {
 #else
         EXPECT_TRUE(write_file(path.c_str(), "x", 1));
         EXPECT_EQ(read_all(path), "x");
+        EXPECT_TRUE(store_high_scores(blank, path.c_str(), msg, sizeof msg)) << msg;
+        EXPECT_EQ(read_all(path).size(), size_t(SCORE_FILE_SIZE));
 #endif
     }
     // An assets folder named like a device can never be made.
