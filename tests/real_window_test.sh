@@ -14,9 +14,9 @@
 set -u
 build=$(cd "${1:?the build folder}" && pwd)
 
-for tool in Xvfb xdotool xwd xwininfo xlogo; do
+for tool in Xvfb xdotool xwd xlogo; do
   if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "skipped: $tool is not installed (apt-get install -y xvfb xdotool x11-apps x11-utils)"
+    echo "skipped: $tool is not installed (apt-get install -y xvfb xdotool x11-apps)"
     exit 77
   fi
 done
@@ -177,8 +177,7 @@ still_picture() {
 # dump; once it is gone, the viewer's picture is back, as it was.
 covered_and_uncovered() {
   local place deadline
-  place=$(xwininfo -id "$wid" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
-    /^ *Width/ { w = $NF } /^ *Height/ { h = $NF } END { printf "%dx%d+%d+%d", w, h, x, y }')
+  place=$(geometry | awk '{ split($1, at, ","); printf "%s+%d+%d", $2, at[1], at[2] }')
   dump "$work/before.xwd" || return 1
   xlogo -geometry "$place" >/dev/null 2>&1 &
   cover_pid=$!
