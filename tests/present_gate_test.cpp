@@ -164,6 +164,7 @@ TEST(PresentGate, AWindowThatLostItsPictureIsDrawnAgainAndOnlyThen) {
     } events[] = {
         {SDL_EVENT_WINDOW_EXPOSED, true},
         {SDL_EVENT_WINDOW_RESIZED, true},
+        {SDL_EVENT_WINDOW_DISPLAY_CHANGED, true},
         {SDL_EVENT_WINDOW_PIXEL_SIZE_CHANGED, true},
         {SDL_EVENT_WINDOW_MINIMIZED, false},
         {SDL_EVENT_WINDOW_RESTORED, true},

@@ -77,7 +77,8 @@ bool sdl_poll(host_event* out) {
             case SDL_EVENT_KEY_DOWN:
             case SDL_EVENT_KEY_UP: {
                 if (host_key(e.key) || e.key.repeat) break;
-                uint8_t code = xt_code_of_scancode(uint32_t(e.key.scancode));
+                uint8_t code = xt_code_of_key_event(uint32_t(e.key.scancode), e.type == SDL_EVENT_KEY_DOWN,
+                                                    (e.key.mod & SDL_KMOD_CTRL) != 0);
                 if (code == 0) break;
                 *out = {e.type == SDL_EVENT_KEY_DOWN ? HOST_KEY_DOWN : HOST_KEY_UP, code};
                 return true;
@@ -103,10 +104,14 @@ bool sdl_poll(host_event* out) {
                 host_picture_lost();
                 break;
             // An unchanged picture is never presented again by itself: every
-            // way the window can lose it must be here.
+            // way the window can lose it must be here or above.
+            case SDL_EVENT_WINDOW_RESIZED:
+            case SDL_EVENT_WINDOW_DISPLAY_CHANGED:
+                host_window_moved();
+                host_picture_lost();
+                break;
             case SDL_EVENT_WINDOW_EXPOSED:
             case SDL_EVENT_WINDOW_SHOWN:
-            case SDL_EVENT_WINDOW_RESIZED:
             case SDL_EVENT_WINDOW_PIXEL_SIZE_CHANGED:
             case SDL_EVENT_WINDOW_RESTORED:
             case SDL_EVENT_RENDER_TARGETS_RESET:
