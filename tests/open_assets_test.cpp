@@ -279,12 +279,13 @@ reach explore(const level_view& v, int level, const std::vector<body>& starts) {
     return r;
 }
 
-// ---- the gap rule: no death the player cannot see from where it stopped ------
+// ---- the gap rule: no pit the player cannot see from where it stopped --------
 // The view ahead is short: walking right keeps the player at screen column 14
 // of 24, walking left at column 8. A jump over a danger that the player sees
-// must not land in a second one that it does not: from every place where the
-// player can stand, a jump that passes a danger, then safe ground, and ends in
-// a death, ends on the screen that the player saw as it jumped.
+// must not land in a pit that it does not: from every place near an edge where
+// the player can stand, a jump towards the edge that passes a danger, then
+// safe ground, and ends falling out of the map, ends on the screen that the
+// player saw as it jumped. (Deadly tiles show themselves; pits are the gaps.)
 
 constexpr int SCREEN_COLS = 24, SCREEN_AHEAD = 14, SCREEN_BEHIND = 8;
 constexpr int RUN_UP = 4;  // columns before the edge where a jump may start
@@ -501,8 +502,8 @@ TEST_F(open_assets, every_door_item_and_edge_can_be_reached) {
 }
 
 // A newcomer stops at the edge of a danger to look before jumping: from there
-// no jump may end in a death the screen did not show.
-TEST_F(open_assets, no_jump_from_an_edge_ends_in_an_unseen_death) {
+// no jump may end in a pit the screen did not show.
+TEST_F(open_assets, no_jump_from_an_edge_ends_in_an_unseen_pit) {
     for (int n = 1; n <= LEVEL_COUNT; n++) {
         level_view v = level(n);
         if (n == 8) open_passage(&v);
@@ -517,7 +518,7 @@ TEST_F(open_assets, no_jump_from_an_edge_ends_in_an_unseen_death) {
                 for (const blind_death& d : blind_deaths_from(v, {x, y, 0}))
                     ADD_FAILURE() << "level " << n << ": from (" << x << ", " << y << ") a jump "
                                   << (d.dir > 0 ? "right" : "left") << ", Up held "
-                                  << d.up_frames << " frames, dies unseen at column "
+                                  << d.up_frames << " frames, falls into an unseen pit at column "
                                   << d.dies_at;
             }
     }
