@@ -24,7 +24,7 @@ struct notice_glyph {
     uint8_t rows[7];  // bit 4 the leftmost dot
 };
 
-const notice_glyph NOTICE_FONT[20] = {
+const notice_glyph NOTICE_FONT[21] = {
     {'A', {0x0E, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11}},
     {'C', {0x0E, 0x11, 0x10, 0x10, 0x10, 0x11, 0x0E}},
     {'D', {0x1E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x1E}},
@@ -182,7 +182,7 @@ void present_frame(game_state* g, const uint8_t* frame) {
     const char* notice = nullptr;
     if (g->notice_text[0] && age < NOTICE_MS)
         notice = g->notice_text;
-    else if (g->paused && !g->original)  // ORIGINAL's pause shows nothing, as the DOS game's did
+    else if (g->paused && !g->original)  // ORIGINAL's pause shows nothing
         notice = "PAUSED";
     if (notice) {
         std::memcpy(overlay, frame, PAGE_BYTES);
