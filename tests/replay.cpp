@@ -320,6 +320,7 @@ child_end start_child(const std::vector<replay_key>& script, const replay_option
 }
 
 constexpr bool in_respawned_child() { return false; }
+constexpr bool loads_assets() { return true; }  // before the fork, for the child
 
 #else
 
@@ -381,6 +382,8 @@ respawned& child_mode() {
 }
 
 bool in_respawned_child() { return child_mode().on; }
+// The parent needs no assets: the child loads its own.
+bool loads_assets() { return child_mode().on; }
 
 // The replays of the test being run so far, and what they returned.
 struct test_record {
@@ -412,13 +415,24 @@ std::wstring widen(const std::string& s) {
     return w;
 }
 
-[[noreturn]] void play_here(const std::vector<replay_key>& script, const replay_options& o, const asset_set* set) {
-    respawned& r = child_mode();
-    fs_file out = fs_create((r.folder + "/out").c_str());
+fs_file start_out() {
+    fs_file out = fs_create((child_mode().folder + "/out").c_str());
     if (out == FS_NO_FILE) std::_Exit(2);
     fs_write_all(out, "started\n", 8);
+    return out;
+}
+
+// What ends the replay before the game starts, as the parent would say it.
+[[noreturn]] void child_says(const std::string& line) {
+    fs_file out = start_out();
+    fs_write_all(out, (line + "\n").data(), line.size() + 1);
+    std::_Exit(0);
+}
+
+[[noreturn]] void play_here(const std::vector<replay_key>& script, const replay_options& o, const asset_set* set) {
+    fs_file out = start_out();
     signal(SIGABRT, [](int) { std::_Exit(ABORT_STATUS); });
-    run_child(script, o, set, r.score_path.c_str(), out);
+    run_child(script, o, set, child_mode().score_path.c_str(), out);
 }
 
 child_end start_child(const std::vector<replay_key>& script, const replay_options& o, const asset_set* set,
@@ -506,13 +520,17 @@ child_end start_child(const std::vector<replay_key>& script, const replay_option
 child_output play_replay(const std::vector<replay_key>& script, const replay_options& o) {
     asset_set* loaded = nullptr;
     const asset_set* set = o.set;
-    if (!set) {
+    if (!set && loads_assets()) {
         char msg[LOAD_MESSAGE_SIZE];
         const char* folder = o.assets ? o.assets : BRIMWALD_BUILD_DIR "/assets";
         loaded = load_assets(folder, LEVEL_TILE_SETS, msg, sizeof msg);
         if (!loaded || !check_asset_counts(loaded, msg, sizeof msg)) {
             free_assets(loaded);
-            return {{}, std::string("assets: ") + msg};
+            std::string why = std::string("assets: ") + msg;
+#ifdef _WIN32
+            if (in_respawned_child()) child_says(why);
+#endif
+            return {{}, why};
         }
         set = loaded;
     }
