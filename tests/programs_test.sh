@@ -36,6 +36,8 @@ expect "fps last" 2 err "$usage" -- "$game" --fps
 expect "force alone" 2 err "$usage" -- "$game" --force
 expect "bare name" 2 err "$usage" -- "$game" TORVEN.RSC
 expect "joined value" 2 err "$usage" -- "$game" --fps=30
+expect "level 21" 2 err "$usage" -- "$game" --level 21
+expect "place without level" 2 err "$usage" -- "$game" --at 3,4
 expect "viewer level 0" 2 err "$view_usage" -- "$view" 0
 expect "viewer level 21" 2 err "$view_usage" -- "$view" 21
 expect "viewer trailing assets" 2 err "$view_usage" -- "$view" --assets

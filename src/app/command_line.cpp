@@ -23,6 +23,17 @@ bool read_decimal(const char* text, int32_t* value) {
     return true;
 }
 
+bool read_decimal_pair(const char* text, int32_t* first, int32_t* second) {
+    const char* comma = std::strchr(text, ',');
+    if (!comma) return false;
+    char head[32];
+    size_t n = size_t(comma - text);
+    if (n >= sizeof head) return false;
+    std::memcpy(head, text, n);
+    head[n] = 0;
+    return read_decimal(head, first) && read_decimal(comma + 1, second);
+}
+
 bool parse_game_command_line(int argc, char** argv, game_command_line* out) {
     *out = {};
     for (int i = 1; i < argc; i++) {
@@ -41,11 +52,23 @@ bool parse_game_command_line(int argc, char** argv, game_command_line* out) {
             if (has_next && std::strncmp(argv[i + 1], "--", 2) != 0) out->resource_path = argv[++i];
         } else if (std::strcmp(arg, "--force") == 0) {
             out->force = true;
+        } else if (std::strcmp(arg, "--level") == 0 && has_next) {
+            int32_t level = 0;
+            if (!read_decimal(argv[++i], &level) || level < 1 || level > LEVEL_COUNT) return false;
+            out->level = level;
+        } else if (std::strcmp(arg, "--at") == 0 && has_next) {
+            int32_t column = 0, row = 0;
+            if (!read_decimal_pair(argv[++i], &column, &row) || column < 0 || column >= MAX_MAP_COLS || row < 0 ||
+                row >= MAP_ROWS)
+                return false;
+            out->at = true;
+            out->at_column = column;
+            out->at_row = row;
         } else {
             return false;
         }
     }
-    return !out->force || out->extract;
+    return (!out->force || out->extract) && (!out->at || out->level != 0);
 }
 
 bool parse_viewer_command_line(int argc, char** argv, viewer_command_line* out) {

@@ -77,6 +77,30 @@ const char* score_file_path(bool user_folder, char* buffer, size_t size) {
     return buffer;
 }
 
+bool choose_start(const game_command_line* cl, const asset_set* set, game_options* options, char* msg,
+                  size_t size) {
+    if (cl->level == 0) return true;
+    int width = set->levels[cl->level - 1].width;
+    entry_point entry;
+    if (cl->at) {
+        if (cl->at_column >= width) {
+            std::snprintf(msg, size, "--at %d,%d lies past level %d, which has %d columns (0 to %d).",
+                          int(cl->at_column), int(cl->at_row), int(cl->level), width, width - 1);
+            return false;
+        }
+        // The feet in that tile row; the player falls from there if nothing holds it.
+        entry = {int16_t(2 * cl->at_column), int16_t(16 * cl->at_row - 4), POSE_STAND_RIGHT};
+    } else if (!level_start_entry(set, cl->level, &entry)) {
+        std::snprintf(msg, size, "level %d has no ground at its left edge and no warp into it; name a place with --at C,R.",
+                      int(cl->level));
+        return false;
+    }
+    options->start_level = uint8_t(cl->level);
+    options->start_entry = entry;
+    options->scores_read_only = 1;
+    return true;
+}
+
 namespace {
 
 int run_game_program(int argc, char** argv, bool user_scores) {
@@ -95,14 +119,15 @@ int run_game_program(int argc, char** argv, bool user_scores) {
         host_report_failure(msg);
         return 1;
     }
-    if (!check_asset_counts(set, msg, sizeof msg) || !host_open("Brimwald", msg, sizeof msg)) {
+    game_options options = {};
+    if (!check_asset_counts(set, msg, sizeof msg) || !choose_start(&cl, set, &options, msg, sizeof msg) ||
+        !host_open("Brimwald", msg, sizeof msg)) {
         host_report_failure(msg);
         free_assets(set);
         return 1;
     }
     std::atexit(host_teardown);
 
-    game_options options = {};
     options.seed = (uint32_t)std::time(nullptr);
     static char score_path[512];
     options.score_path = score_file_path(user_scores, score_path, sizeof score_path);
