@@ -78,9 +78,14 @@ bool parse_viewer_command_line(int argc, char** argv, viewer_command_line* out) 
             out->assets_dir = argv[++i];
             continue;
         }
+        if (std::strcmp(argv[i], "--check") == 0) {
+            out->check = true;
+            continue;
+        }
         int32_t level = 0;
         if (!read_decimal(argv[i], &level) || level < 1 || level > LEVEL_COUNT) return false;
         out->level_index = level - 1;
+        out->levels |= 1u << (level - 1);
     }
     return true;
 }

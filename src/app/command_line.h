@@ -26,7 +26,9 @@ struct game_command_line {
 
 struct viewer_command_line {
     const char* assets_dir;  // null when not given
-    int32_t level_index;     // 0 to 19
+    int32_t level_index;     // 0 to 19: the last LEVEL
+    bool check;              // --check: report on the levels instead of showing one
+    uint32_t levels;         // every LEVEL named, bit 0 level 1
 };
 
 // A decimal integer: leading white space, one optional sign, digits and

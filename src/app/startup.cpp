@@ -11,6 +11,7 @@
 #include <ctime>
 
 #include "app/command_line.h"
+#include "app/level_report.h"
 #include "app/locate.h"
 #include "app/present_count.h"
 #include "app/viewer.h"
@@ -155,6 +156,7 @@ int viewer_main(int argc, char** argv) {
     }
     const char* folder = cl.assets_dir ? cl.assets_dir : find_assets();
     if (!folder) return 1;
+    if (cl.check) return report_levels(folder, cl.levels != 0 ? cl.levels : (1u << LEVEL_COUNT) - 1, stdout);
     char msg[LOAD_MESSAGE_SIZE];
     asset_set* set = load_assets(folder, LEVEL_TILE_SETS, msg, sizeof msg);
     if (!set || !host_open("Brimwald: levels", msg, sizeof msg)) {
