@@ -179,3 +179,38 @@ TEST(ViewerCommandLine, Table) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ViewerCommandLine, CheckTakesEveryLevelNamed) {
+    struct {
+        std::vector<std::string> args;
+        bool accepted;
+        bool check;
+        uint32_t levels;
+    } cases[] = {
+        {{"--check"}, true, true, 0},
+        {{"--check", "3", "14", "3"}, true, true, (1u << 2) | (1u << 13)},
+        {{"1", "--check", "--assets", "dir", "20"}, true, true, 1u | (1u << 19)},
+        {{"7"}, true, false, 1u << 6},
+        {{"--check", "21"}, false},
+        {{"--check", "--assets"}, false},
+        {{"--check=3"}, false},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), "brimwald_view");
+        std::vector<char*> argv = argv_of(args);
+        std::string shown;
+        for (const std::string& a : c.args) shown += "[" + a + "]";
+        SCOPED_TRACE(shown);
+        viewer_command_line cl;
+        bool accepted = parse_viewer_command_line((int)args.size(), argv.data(), &cl);
+        ASSERT_EQ(accepted, c.accepted);
+        if (!accepted) continue;
+        EXPECT_EQ(cl.check, c.check);
+        EXPECT_EQ(cl.levels, c.levels);
+    }
+}
+
+}  // namespace
