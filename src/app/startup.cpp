@@ -166,6 +166,7 @@ int viewer_main(int argc, char** argv) {
     }
     viewer_state v = {};
     v.level_index = cl.level_index;
+    v.folder = folder;
     run_viewer(&v, set);
     host_teardown();
     free_assets(set);

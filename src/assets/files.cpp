@@ -215,6 +215,42 @@ bool remove_tree(const char* path) {
 
 // The extractor makes folders, never links: a link is never its own, whatever
 // the folder it points to holds.
+namespace {
+
+uint64_t mix(uint64_t h, uint64_t v) {
+    h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    return h * 0xFF51AFD7ED558CCDull;
+}
+
+// Each entry adds its own hash, so the order of the listing does not matter.
+uint64_t stamp_below(const char* path, int depth) {
+    DIR* dir = opendir(path);
+    if (!dir) return 0;
+    uint64_t sum = 0;
+    while (dirent* entry = readdir(dir)) {
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+        char child[PATH_SIZE];
+        if (!join_path(child, path, entry->d_name)) continue;
+        struct stat st;
+        uint64_t h = 1469598103934665603ull;
+        for (const char* c = child; *c; c++) h = (h ^ uint8_t(*c)) * 1099511628211ull;
+        if (stat(child, &st) == 0) {
+            h = mix(h, uint64_t(st.st_size));
+            h = mix(h, uint64_t(st.st_mtim.tv_sec));
+            h = mix(h, uint64_t(st.st_mtim.tv_nsec));
+            h = mix(h, uint64_t(st.st_ino));
+            if (S_ISDIR(st.st_mode) && depth > 0) h = mix(h, stamp_below(child, depth - 1));
+        }
+        sum += h;
+    }
+    closedir(dir);
+    return sum;
+}
+
+}  // namespace
+
+uint64_t folder_stamp(const char* path) { return stamp_below(path, 3); }
+
 bool has_marker(const char* path) {
     char marker[PATH_SIZE];
     return real_folder(path) && join_path(marker, path, MARKER_NAME) && regular_file(marker);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
 constexpr size_t PATH_SIZE = 512;
@@ -46,6 +47,11 @@ bool folder_is_empty(const char* path);
 // Removes a path and everything below it, never following a link; true when
 // it is gone or was never there.
 bool remove_tree(const char* path);
+
+// A number that changes when any file below the folder (three levels deep)
+// is added, removed, renamed, resized or modified; cheap enough to take once
+// a second. Reads only.
+uint64_t folder_stamp(const char* path);
 
 bool has_marker(const char* path);
 bool write_marker(const char* path);
