@@ -180,27 +180,25 @@ TEST_F(open_assets, every_door_item_and_edge_can_be_reached) {
         if (n == 1) by_door[doors++] = settle_body(&v, 64, 50);
         int left_count = edge_starts(&v, n, true, false, lefts), right_count = edge_starts(&v, n, false, true, rights);
         // Level 1 is crossed from the start, level 20 from its warp.
-        struct {
-            const body* starts;
-            int count;
-        } from[3] = {{n == 1 ? by_door : lefts, n == 1 ? doors : left_count},
-                     {n == LEVEL_COUNT ? by_door : rights, n == LEVEL_COUNT ? doors : right_count},
-                     {by_door, doors}};
+        if (n < LEVEL_COUNT) {
+            reach_explore(&v, n, n == 1 ? by_door : lefts, n == 1 ? doors : left_count, work, REACH_UNTIL_RIGHT_EDGE);
+            EXPECT_TRUE(work->right_edge) << "the right edge is out of reach";
+        }
+        if (n > 1) {
+            reach_explore(&v, n, n == LEVEL_COUNT ? by_door : rights, n == LEVEL_COUNT ? doors : right_count, work,
+                          REACH_UNTIL_LEFT_EDGE);
+            EXPECT_TRUE(work->left_edge) << "the left edge is out of reach";
+        }
+        std::vector<body> all(by_door, by_door + doors);
+        all.insert(all.end(), lefts, lefts + left_count);
+        all.insert(all.end(), rights, rights + right_count);
+        reach_explore(&v, n, all.data(), int(all.size()), work);
         std::vector<bool> reached(LEVEL_OBJECT_COUNT);
-        for (int s = 0; s < 3; s++) {
-            reach_explore(&v, n, from[s].starts, from[s].count, work);
-            if (s == 0 && n < LEVEL_COUNT) {
-                EXPECT_TRUE(work->right_edge) << "the right edge is out of reach";
-            }
-            if (s == 1 && n > 1) {
-                EXPECT_TRUE(work->left_edge) << "the left edge is out of reach";
-            }
-            for (int i = 0; i < LEVEL_OBJECT_COUNT; i++) {
-                const level_object& o = LEVEL_OBJECTS[i];
-                if (o.level != n || (o.kind != KIND_DOOR && o.kind != KIND_ITEM)) continue;
-                const sprite_frame& f = frame(o.sprite, o.frame);
-                if (reach_touches(work, o.x, o.y, f.cols, f.rows)) reached[i] = true;
-            }
+        for (int i = 0; i < LEVEL_OBJECT_COUNT; i++) {
+            const level_object& o = LEVEL_OBJECTS[i];
+            if (o.level != n || (o.kind != KIND_DOOR && o.kind != KIND_ITEM)) continue;
+            const sprite_frame& f = frame(o.sprite, o.frame);
+            reached[i] = reach_touches(work, o.x, o.y, f.cols, f.rows);
         }
         for (int i = 0; i < LEVEL_OBJECT_COUNT; i++) {
             const level_object& o = LEVEL_OBJECTS[i];

@@ -158,7 +158,7 @@ void check_entry(checker* c, const level_view* v, int x, int y, const char* name
     }
     // Straight down is deadly; the player may still steer to ground.
     body start = {x, y, 0};
-    reach_explore(v, c->level, &start, 1, c->work);
+    reach_explore(v, c->level, &start, 1, c->work, REACH_UNTIL_SAFE);
     if (!c->work->safe)
         add(c, FINDING_WARNING, col, row, "every way from %s leads into deadly tiles (the deadly tile at column %d, row %d)",
             name, tc, tr);
@@ -214,24 +214,29 @@ void check_reach(checker* c) {
     if (n == 1) by_door[doors++] = settle_body(v, GAME_START.x, GAME_START.y);
     int lefts = edge_starts(v, n, true, false, left), rights = edge_starts(v, n, false, true, right);
     // Level 1 is crossed from the start, level 20 from its warp.
-    struct {
-        const body* starts;
-        int count;
-    } searches[3] = {{n == 1 ? by_door : left, n == 1 ? doors : lefts},
-                     {n == LEVEL_COUNT ? by_door : right, n == LEVEL_COUNT ? doors : rights},
-                     {by_door, doors}};
-    bool reached[LEVEL_OBJECT_COUNT] = {};
     bool right_edge = false, left_edge = false;
-    for (int s = 0; s < 3; s++) {
-        reach_explore(v, n, searches[s].starts, searches[s].count, c->work);
-        if (s == 0) right_edge = c->work->right_edge;
-        if (s == 1) left_edge = c->work->left_edge;
-        for (int i = 0; i < LEVEL_OBJECT_COUNT; i++) {
-            const level_object& o = LEVEL_OBJECTS[i];
-            if (o.level != n || (o.kind != KIND_DOOR && o.kind != KIND_ITEM) || reached[i]) continue;
-            extent e = object_extent(c->set, o);
-            reached[i] = reach_touches(c->work, o.x, o.y, e.cols, e.rows);
-        }
+    if (n < LEVEL_COUNT) {
+        reach_explore(v, n, n == 1 ? by_door : left, n == 1 ? doors : lefts, c->work, REACH_UNTIL_RIGHT_EDGE);
+        right_edge = c->work->right_edge;
+    }
+    if (n > 1) {
+        reach_explore(v, n, n == LEVEL_COUNT ? by_door : right, n == LEVEL_COUNT ? doors : rights, c->work,
+                      REACH_UNTIL_LEFT_EDGE);
+        left_edge = c->work->left_edge;
+    }
+    // Doors and items from every way in at once.
+    body all[WARP_COUNT + 1 + 4 * MAP_ROWS];
+    int count = 0;
+    for (int i = 0; i < doors; i++) all[count++] = by_door[i];
+    for (int i = 0; i < lefts; i++) all[count++] = left[i];
+    for (int i = 0; i < rights; i++) all[count++] = right[i];
+    reach_explore(v, n, all, count, c->work);
+    bool reached[LEVEL_OBJECT_COUNT] = {};
+    for (int i = 0; i < LEVEL_OBJECT_COUNT; i++) {
+        const level_object& o = LEVEL_OBJECTS[i];
+        if (o.level != n || (o.kind != KIND_DOOR && o.kind != KIND_ITEM)) continue;
+        extent e = object_extent(c->set, o);
+        reached[i] = reach_touches(c->work, o.x, o.y, e.cols, e.rows);
     }
     int number = 0;
     for (int i = 0; i < LEVEL_OBJECT_COUNT; i++) {

@@ -131,10 +131,11 @@ bool mover_touches_deadly(const mover* m, const tile_box* boxes, int n) {
     return false;
 }
 
-bool body_step(const level_view* v, body* b, int dir, bool up, bool* stood) {
+namespace {
+
+// One frame of body_step against the boxes gathered around the body.
+bool step_among(body* b, int dir, bool up, const tile_box* boxes, int n, bool* stood) {
     mover m = {b->x, b->y, dir, b->dy, BODY_COLS, BODY_ROWS};
-    tile_box boxes[MAX_TILE_BOXES];
-    int n = gather_tile_boxes(v, &m, boxes);
     if (m.dy < 14) m.dy += up && m.dy < 0 ? 1 : 2;
     if (m.dx != 0) mover_move_horizontally(&m, boxes, n);
     if (m.dy != 0) mover_move_vertically(&m, boxes, n);
@@ -146,6 +147,15 @@ bool body_step(const level_view* v, body* b, int dir, bool up, bool* stood) {
     }
     *b = {m.x, m.y, m.dy};
     return b->y <= 165;
+}
+
+}  // namespace
+
+bool body_step(const level_view* v, body* b, int dir, bool up, bool* stood) {
+    mover m = {b->x, b->y, dir, b->dy, BODY_COLS, BODY_ROWS};
+    tile_box boxes[MAX_TILE_BOXES];
+    int n = gather_tile_boxes(v, &m, boxes);
+    return step_among(b, dir, up, boxes, n, stood);
 }
 
 body settle_body(const level_view* v, int x, int y) {
@@ -200,7 +210,7 @@ bool mark(reach_search* r, const body& b) {
 
 }  // namespace
 
-void reach_explore(const level_view* v, int level, const body* starts, int count, reach_search* r) {
+void reach_explore(const level_view* v, int level, const body* starts, int count, reach_search* r, uint8_t until) {
     r->width = 2 * v->map.width + 2;
     r->left_edge = r->right_edge = r->safe = false;
     std::memset(r->seen, 0, sizeof r->seen);
@@ -209,13 +219,18 @@ void reach_explore(const level_view* v, int level, const body* starts, int count
     for (int i = 0; i < count; i++)
         if (in_range(r, starts[i].x, starts[i].y, starts[i].dy) && mark(r, starts[i]))
             r->stack[top++] = state_index(starts[i].x, starts[i].y, starts[i].dy);
-    while (top > 0) {
+    while (top > 0 && !(until == REACH_UNTIL_LEFT_EDGE && r->left_edge) &&
+           !(until == REACH_UNTIL_RIGHT_EDGE && r->right_edge) && !(until == REACH_UNTIL_SAFE && r->safe)) {
         body from = state_body(r->stack[--top]);
+        // The boxes depend on the place only: gathered once for the six moves.
+        mover around = {from.x, from.y, 0, 0, BODY_COLS, BODY_ROWS};
+        tile_box boxes[MAX_TILE_BOXES];
+        int n = gather_tile_boxes(v, &around, boxes);
         for (int dir = -1; dir <= 1; dir++)
             for (bool up : {false, true}) {
                 body b = from;
                 bool stood;
-                if (!body_step(v, &b, dir, up, &stood)) continue;
+                if (!step_among(&b, dir, up, boxes, n, &stood)) continue;
                 if (stood) r->safe = true;
                 if (b.x < 0 && level > 1) {
                     r->left_edge = r->safe = true;

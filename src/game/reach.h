@@ -95,6 +95,12 @@ struct reach_search {
     uint32_t stack[REACH_STATES];
 };
 
-void reach_explore(const level_view* v, int level, const body* starts, int count, reach_search* r);
+// Where the search may end early: once the body leaves by that edge, or is safe.
+enum : uint8_t { REACH_EVERYWHERE = 0, REACH_UNTIL_LEFT_EDGE = 1, REACH_UNTIL_RIGHT_EDGE = 2, REACH_UNTIL_SAFE = 3 };
+
+// Starts outside the search's range are left out. The places reached from
+// several starts together are those reached from each of them.
+void reach_explore(const level_view* v, int level, const body* starts, int count, reach_search* r,
+                   uint8_t until = REACH_EVERYWHERE);
 // Whether the body reached any place that overlaps the extent.
 bool reach_touches(const reach_search* r, int x, int y, int cols, int rows);
