@@ -140,12 +140,12 @@ bool step_among(body* b, int dir, bool up, const tile_box* boxes, int n, bool* s
     if (m.dx != 0) mover_move_horizontally(&m, boxes, n);
     if (m.dy != 0) mover_move_vertically(&m, boxes, n);
     *stood = false;
+    *b = {m.x, m.y, m.dy};  // where it dies, when it does
     if (mover_touches_deadly(&m, boxes, n)) return false;
     if (mover_standing(&m, boxes, n)) {
         *stood = true;
-        if (up) m.dy = -9;
+        if (up) b->dy = -9;
     }
-    *b = {m.x, m.y, m.dy};
     return b->y <= 165;
 }
 

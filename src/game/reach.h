@@ -70,7 +70,8 @@ struct body {
 };
 
 // One game frame of walking (dir -1, 0, 1) and jumping; false when the body
-// dies. *stood tells whether it ends the frame on safe ground.
+// dies, *b then where it died. *stood tells whether it ends the frame on
+// safe ground.
 bool body_step(const level_view* v, body* b, int dir, bool up, bool* stood);
 // Where a body put at (x, y) comes to rest; (x, y) itself when it never does.
 body settle_body(const level_view* v, int x, int y);
