@@ -457,18 +457,21 @@ TEST_F(viewer, FollowsTheFilesAndShowsWhatDoesNotLoad) {
 }
 
 // O frames each fixed object with its number and G draws the tile grid; a
-// second press takes each away again.
+// second press takes each away again. Files that stay as they were are not
+// loaded again.
 TEST_F(viewer, OAndGMarkTheObjectsAndTheGrid) {
     edited_assets assets;
     ASSERT_NE(assets.set, nullptr);
     folder_set = assets.set;
+    folder = assets.path.c_str();
     keep_pixels = true;
     key(100, KEY_O);
     key(200, KEY_O);
     key(300, KEY_G);
     key(400, KEY_G);
-    key(500, KEY_ESCAPE);
+    key(3500, KEY_ESCAPE);
     run(1);
+    EXPECT_EQ(v.reloads, 0u);
     const std::vector<uint8_t>& plain = at(50).pixels;
     // Level 2's first object, a door at column 10, row 106: its frame's corner.
     int door = (PLAY_Y + 106) * 320 + PLAY_X + 8 * 10;
