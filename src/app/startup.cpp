@@ -19,6 +19,7 @@
 #include "app/viewer.h"
 #include "assets/assets.h"
 #include "assets/extract.h"
+#include "assets/files.h"
 #include "game/game.h"
 #include "host/host.h"
 
@@ -200,6 +201,8 @@ int run_game_program(int argc, char** argv, bool user_scores) {
         options.setting_user = &store;
     }
     count_presents_if_asked();
+    // A file-size limit must fail the score file's write, not end the game.
+    ignore_file_size_signal();
     // The game ends the process itself, with status 0, when the player quits.
     run_game(set, &options);
 }

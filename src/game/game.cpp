@@ -187,6 +187,7 @@ bool level_start_entry(const asset_set* set, int level, entry_point* out) {
 
 void quit_game(game_state* g) {
     leave_lookahead(g);
+    if (g->entry_open) keep_high_score(g);
     std::exit(0);
 }
 

@@ -72,6 +72,10 @@ struct game_state {
     high_score high_scores[HIGH_SCORES];
     const char* score_path;
     uint8_t scores_read_only;
+    // While the name entry is open: the name as typed so far, which a quit
+    // then stores with the score.
+    uint8_t entry_open;
+    char entry_name[NAME_LENGTH + 1];
     uint8_t sound_on;
     void* user_data;
     bool (*tick_hook)(game_state* g, int mode, void* user_data);
@@ -161,7 +165,8 @@ bool level_start_entry(const asset_set* set, int level, entry_point* out);
 [[noreturn]] void run_game(const asset_set* set, const game_options* options);
 
 // Called by the host's quit event, Ctrl+Q on level 1 and the door that ends the
-// game. In the lookahead copy it only leaves the lookahead.
+// game. In the lookahead copy it only leaves the lookahead; during the name
+// entry it first stores the score with the name typed so far.
 [[noreturn]] void quit_game(game_state* g);
 
 // Called by the option keys and Ctrl+S after the change: tells the host's
