@@ -2,6 +2,7 @@
 // title, carries the weapon past the lobby, and never stores its score.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -157,6 +158,9 @@ TEST(LevelStart, ItsScoreIsShownButNeverStored) {
         EXPECT_EQ(dump_field(line, "level"), 1) << line;  // back on the lobby: the game was over
         struct stat st;
         EXPECT_EQ(stat(path.c_str(), &st) == 0, !read_only);
+        if (read_only) {
+            EXPECT_TRUE(std::filesystem::is_empty(folder.path)) << "nothing beside it either";
+        }
     }
 }
 
