@@ -154,6 +154,43 @@ TEST(LevelCheck, EachBrokenLevelGetsItsLine) {
     }
 }
 
+// Maps of any width and any tiles, as an author's edits may make them: the
+// check runs to its end on each (under the sanitizers, within its arrays) and
+// every line names the level and a place on it.
+TEST(LevelCheck, AnyMapIsCheckedToTheEnd) {
+    const asset_set* open = open_set();
+    ASSERT_NE(open, nullptr);
+    auto set = std::make_unique<asset_set>(*open);
+    uint32_t random = 12345;
+    auto next = [&random](uint32_t n) {
+        random = random * 1103515245u + 12345u;
+        return (random >> 8) % n;
+    };
+    for (int round = 0; round < 6; round++) {
+        int level = 1 + int(next(LEVEL_COUNT));
+        SCOPED_TRACE("round " + std::to_string(round) + ", level " + std::to_string(level));
+        level_map* map = &set->levels[level - 1];
+        *map = {};
+        map->width = MIN_MAP_COLS + int(next(MAX_MAP_COLS - MIN_MAP_COLS + 1));
+        int tiles = set->tile_sets[LEVEL_TILE_SETS[level - 1]].tile_count;
+        // Mostly sky, some of every other tile, so that ground, walls and spikes all occur.
+        for (int i = 0; i < map->width * MAP_ROWS; i++) map->tiles[i] = next(3) == 0 ? uint8_t(next(uint32_t(tiles))) : 0;
+        auto out = std::make_unique<level_findings>();
+        *out = {};
+        check_level(set.get(), level, work(), out.get());
+        for (int i = 0; i < out->count; i++) {
+            const level_finding& f = out->items[i];
+            EXPECT_EQ(f.level, level);
+            EXPECT_GE(f.column, 0);
+            EXPECT_LT(f.column, MAX_MAP_COLS);
+            EXPECT_GE(f.row, 0);
+            EXPECT_LT(f.row, MAP_ROWS);
+            EXPECT_NE(f.what[0], 0);
+        }
+        *map = open->levels[level - 1];
+    }
+}
+
 // A level that does not load is reported with the loader's own message,
 // once; the other levels are still checked, and the folder is left as it was.
 TEST(LevelCheck, TheReportGoesOnPastALevelThatDoesNotLoad) {
