@@ -12,7 +12,7 @@ const help_line GAME_HELP[] = {
     {"--assets DIR", "the assets folder to play (or, with --extract, to write)"},
     {"--extract [RSC]", "write the assets folder from TORVEN.RSC and exit"},
     {"--force", "with --extract, replace an assets folder that is there"},
-    {"--level N", "start on level N (1 to 20) without the title; no high scores"},
+    {"--level N", "start on level N (1 to 20), no title, no high scores"},
     {"--at C,R", "with --level, start at tile column C, feet in tile row R"},
     {"--fullscreen", "start in fullscreen"},
     {"--window WxH", "start in a window of W by H pixels"},
@@ -27,8 +27,8 @@ const int GAME_HELP_LINES = int(sizeof GAME_HELP / sizeof GAME_HELP[0]);
 
 const help_line VIEWER_HELP[] = {
     {"--assets DIR", "the assets folder to view"},
-    {"LEVEL", "the level to show first, 1 to 20; with --check, one to check"},
-    {"--check", "report what the game's fixed tables meet on the maps and exit"},
+    {"LEVEL", "the level to show, 1 to 20; with --check, one to check"},
+    {"--check", "report what the fixed tables meet on the maps, and exit"},
     {"--help", "show this help and exit"},
     {"--version", "show the program's version and SDL's and exit"},
 };
