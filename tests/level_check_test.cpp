@@ -128,6 +128,18 @@ TEST(LevelCheck, EachBrokenLevelGetsItsLine) {
              for (int r = 0; r < MAP_ROWS; r++) set_tile(m, 40, r, tile_with(s, 2, ATTRIBUTE_SOLID));
          },
          nullptr},  // the line names the width: filled in below
+        {"a jump over spikes that lands in a pit off the screen", 2,
+         [](asset_set* s, level_map* m) {
+             uint8_t ground = tile_with(s, 2, ATTRIBUTE_SOLID), spikes = tile_with(s, 2, ATTRIBUTE_DEADLY);
+             fill(m, 40, 0);
+             for (int c = 0; c < 40; c++) {
+                 bool spike = c >= 20 && c <= 21, pit = c >= 24 && c <= 29;
+                 set_tile(m, c, 8, spike || pit ? 0 : ground);
+                 set_tile(m, c, 9, spike ? spikes : pit ? 0 : ground);
+             }
+         },
+         "level 2, column 17, row 7: warning: a jump to the right from here (Up held 5 frames) clears a danger and "
+         "falls into the pit at columns 24 to 29, which the screen did not show"},
         {"a flame over a hole", 4,
          [](asset_set*, level_map* m) {
              for (int r = 0; r < MAP_ROWS; r++) set_tile(m, 15, r, 0);

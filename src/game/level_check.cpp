@@ -1,6 +1,7 @@
 // The level check: each finding is one sentence about one place of one level.
 #include "game/level_check.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -197,6 +198,39 @@ void check_entries(checker* c) {
 
 // ---- what the player can reach ---------------------------------------------------
 
+// From every place the player reached and can stand on, each jump that
+// clears a danger and falls into a pit off the screen it saw; one line a pit
+// and direction, at the first place such a jump starts from.
+void check_pits(checker* c, const level_view* v) {
+    bool said[2][MAX_MAP_COLS + 2] = {};
+    for (int x = 0; x < 2 * v->map.width - 1; x++)
+        for (int y = REACH_Y0; y < REACH_Y0 + REACH_YS; y++) {
+            if (!reach_seen(c->work, x, y, 0) || !body_stands(v, {x, y, 0})) continue;
+            blind_jump jumps[MAX_BLIND_JUMPS];
+            for (int i = 0, k = blind_jumps_from(v, {x, y, 0}, jumps); i < k; i++) {
+                // The pit: the run of columns around the fall with no floor in the bottom row.
+                int first = std::clamp(jumps[i].dies_at / 2, 0, MAX_MAP_COLS - 1);
+                if (stands_on(view_attribute(v, first, MAP_ROWS - 1))) first++;  // the body's other column
+                int last = first;
+                while (first > 0 && !stands_on(view_attribute(v, first - 1, MAP_ROWS - 1))) first--;
+                while (last + 1 < v->map.width && !stands_on(view_attribute(v, last + 1, MAP_ROWS - 1))) last++;
+                bool& once = said[jumps[i].dir > 0][first];
+                if (once) continue;
+                once = true;
+                char pit[48];
+                if (first == last)
+                    std::snprintf(pit, sizeof pit, "the pit at column %d", first);
+                else
+                    std::snprintf(pit, sizeof pit, "the pit at columns %d to %d", first, last);
+                add(c, FINDING_WARNING, x / 2, feet_row(y),
+                    "a jump to the %s from here (Up held %d %s) clears a danger and falls into %s, which the "
+                    "screen did not show",
+                    jumps[i].dir > 0 ? "right" : "left", jumps[i].up_frames, jumps[i].up_frames == 1 ? "frame" : "frames",
+                    pit);
+            }
+        }
+}
+
 int edge_row(const level_view* v, int col) {
     edge_place places[MAP_ROWS];
     return edge_places(v, col, places) > 0 ? feet_row(places[0].y) : MAP_ROWS - 1;
@@ -231,6 +265,7 @@ void check_reach(checker* c) {
     for (int i = 0; i < lefts; i++) all[count++] = left[i];
     for (int i = 0; i < rights; i++) all[count++] = right[i];
     reach_explore(v, n, all, count, c->work);
+    check_pits(c, v);
     bool reached[LEVEL_OBJECT_COUNT] = {};
     for (int i = 0; i < LEVEL_OBJECT_COUNT; i++) {
         const level_object& o = LEVEL_OBJECTS[i];

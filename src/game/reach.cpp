@@ -2,6 +2,7 @@
 // place it reaches.
 #include "game/reach.h"
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 
@@ -253,4 +254,62 @@ bool reach_touches(const reach_search* r, int x, int y, int cols, int rows) {
                 r->been[bx + 1][by - REACH_Y0])
                 return true;
     return false;
+}
+
+bool reach_seen(const reach_search* r, int x, int y, int dy) {
+    if (!in_range(r, x, y, dy)) return false;
+    uint32_t i = state_index(x, y, dy);
+    return (r->seen[i / 8] >> (i % 8)) & 1;
+}
+
+bool body_stands(const level_view* v, body b) {
+    body next = b;
+    bool stood;
+    return body_step(v, &next, 0, false, &stood) && next.y == b.y;
+}
+
+namespace {
+
+// The first map column on the screen with the player at x walking in `dir`.
+int view_start(const level_view* v, int x, int dir) {
+    int s = x - (dir > 0 ? SCREEN_AHEAD : SCREEN_BEHIND);
+    return std::clamp(s, 0, 2 * (v->map.width - MIN_MAP_COLS));
+}
+
+// Whether walking `dir` from a standing place meets an edge within `steps`.
+bool near_an_edge(const level_view* v, body at, int dir, int steps) {
+    for (int i = 0; i <= steps; i++) {
+        body next = at;
+        bool stood;
+        if (!body_step(v, &next, dir, false, &stood) || !body_stands(v, next)) return true;
+        if (next.x == at.x) return false;  // a wall
+        at = next;
+    }
+    return false;
+}
+
+}  // namespace
+
+int blind_jumps_from(const level_view* v, body at, blind_jump out[MAX_BLIND_JUMPS]) {
+    int n = 0;
+    for (int dir : {-1, 1}) {
+        if (!near_an_edge(v, at, dir, PIT_RUN_UP)) continue;
+        int s = view_start(v, at.x, dir);
+        for (int held = 1; held <= MAX_UP_FRAMES; held++) {
+            body b = at;
+            bool alive = true, passed = false, then_safe = false;
+            for (int f = 0; f < 60 && alive; f++) {
+                bool stood;
+                alive = body_step(v, &b, dir, f < held, &stood);
+                if (!alive || (f > 0 && body_stands(v, b))) break;
+                int tc, tr;
+                bool over_danger = fall_straight(v, b.x, b.y, &tc, &tr) != FALL_STANDS;
+                passed = passed || over_danger;
+                then_safe = then_safe || (passed && !over_danger);
+            }
+            bool seen = b.x >= s && b.x + 1 < s + SCREEN_COLS;
+            if (!alive && b.y > 165 && then_safe && !seen) out[n++] = {dir, held, b.x};
+        }
+    }
+    return n;
 }

@@ -105,3 +105,28 @@ void reach_explore(const level_view* v, int level, const body* starts, int count
                    uint8_t until = REACH_EVERYWHERE);
 // Whether the body reached any place that overlaps the extent.
 bool reach_touches(const reach_search* r, int x, int y, int cols, int rows);
+
+// Whether the search reached (x, y) with that dy.
+bool reach_seen(const reach_search* r, int x, int y, int dy);
+
+// ---- the pit rule: no pit the player cannot see from where it stopped -------
+// The view ahead is short: walking right keeps the player at screen column 14
+// of 24, walking left at column 8. A jump over a danger that the player sees
+// must not land in a pit that it does not: from a place near an edge where the
+// player can stand, a jump towards the edge that passes a danger, then safe
+// ground, and ends falling out of the map, must end on the screen the player
+// saw as it jumped. (Deadly tiles show themselves; pits are the gaps.)
+
+constexpr int SCREEN_COLS = 24, SCREEN_AHEAD = 14, SCREEN_BEHIND = 8;
+constexpr int PIT_RUN_UP = 4;  // columns before the edge where a jump may start
+constexpr int MAX_UP_FRAMES = 10;
+
+struct blind_jump {
+    int dir, up_frames, dies_at;  // dies_at: the column where the body leaves the map
+};
+constexpr int MAX_BLIND_JUMPS = 2 * MAX_UP_FRAMES;
+
+// Whether a body at rest there stays put for a frame.
+bool body_stands(const level_view* v, body b);
+// The jumps from a standing place that clear a danger and die out of sight.
+int blind_jumps_from(const level_view* v, body at, blind_jump out[MAX_BLIND_JUMPS]);
