@@ -208,6 +208,30 @@ TEST_F(open_assets, every_door_item_and_edge_can_be_reached) {
     }
 }
 
+// A newcomer stops at the edge of a danger to look before jumping: from there
+// no jump may end in a pit the screen did not show.
+TEST_F(open_assets, no_jump_from_an_edge_ends_in_an_unseen_pit) {
+    for (int n = 1; n <= LEVEL_COUNT; n++) {
+        level_view v = level(n);
+        if (n == 8) view_open_passage(&v);
+        body starts[WARP_COUNT + 1 + 4 * MAP_ROWS];
+        int count = edge_starts(&v, n, true, true, starts);
+        for (const warp& w : WARPS)
+            if (w.level == n) starts[count++] = settle_body(&v, w.x, w.y);
+        if (n == 1) starts[count++] = settle_body(&v, 64, 50);
+        reach_explore(&v, n, starts, count, work);
+        for (int x = 0; x < 2 * v.map.width - 1; x++)
+            for (int y = REACH_Y0; y < REACH_Y0 + REACH_YS; y++) {
+                if (!reach_seen(work, x, y, 0) || !body_stands(&v, {x, y, 0})) continue;
+                blind_jump jumps[MAX_BLIND_JUMPS];
+                for (int i = 0, k = blind_jumps_from(&v, {x, y, 0}, jumps); i < k; i++)
+                    ADD_FAILURE() << "level " << n << ": from (" << x << ", " << y << ") a jump "
+                                  << (jumps[i].dir > 0 ? "right" : "left") << ", Up held " << jumps[i].up_frames
+                                  << " frames, falls into an unseen pit at column " << jumps[i].dies_at;
+            }
+    }
+}
+
 // The hopping boss of level 8 bounces about its den for good, whichever way it
 // sets off, and never leaves it by the way the player came in; the pacer of
 // level 10 stays between the walls of its corridor.
