@@ -217,29 +217,35 @@ uint64_t mix(uint64_t h, uint64_t v) {
     return h * 0xFF51AFD7ED558CCDull;
 }
 
+struct stamp_walk {
+    const char* folder;
+    int depth;
+    uint64_t sum;
+};
+
+uint64_t stamp_below(const char* path, int depth);
+
 // Each entry adds its own hash, so the order of the listing does not matter.
-uint64_t stamp_below(const char* path, int depth) {
-    DIR* dir = opendir(path);
-    if (!dir) return 0;
-    uint64_t sum = 0;
-    while (dirent* entry = readdir(dir)) {
-        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
-        char child[PATH_SIZE];
-        if (!join_path(child, path, entry->d_name)) continue;
-        struct stat st;
-        uint64_t h = 1469598103934665603ull;
-        for (const char* c = child; *c; c++) h = (h ^ uint8_t(*c)) * 1099511628211ull;
-        if (stat(child, &st) == 0) {
-            h = mix(h, uint64_t(st.st_size));
-            h = mix(h, uint64_t(st.st_mtim.tv_sec));
-            h = mix(h, uint64_t(st.st_mtim.tv_nsec));
-            h = mix(h, uint64_t(st.st_ino));
-            if (S_ISDIR(st.st_mode) && depth > 0) h = mix(h, stamp_below(child, depth - 1));
-        }
-        sum += h;
+bool stamp_entry(const char* name, void* user) {
+    stamp_walk* w = static_cast<stamp_walk*>(user);
+    char child[PATH_SIZE];
+    if (!join_path(child, w->folder, name)) return true;
+    uint64_t h = 1469598103934665603ull;
+    for (const char* c = child; *c; c++) h = (h ^ uint8_t(*c)) * 1099511628211ull;
+    uint64_t size = 0, modified = 0;
+    fs_entry entry;
+    if (fs_changed(child, &size, &modified) && fs_status(child, true, &entry)) {
+        h = mix(mix(h, size), modified);
+        if (entry.type == FS_FOLDER && w->depth > 0) h = mix(h, stamp_below(child, w->depth - 1));
     }
-    closedir(dir);
-    return sum;
+    w->sum += h;
+    return true;
+}
+
+uint64_t stamp_below(const char* path, int depth) {
+    stamp_walk w = {path, depth, 0};
+    fs_list(path, stamp_entry, &w);
+    return w.sum;
 }
 
 }  // namespace
