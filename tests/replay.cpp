@@ -128,7 +128,7 @@ void say(const std::string& line) {
 std::string dump_line(const game_state* g, int wait) {
     const virtual_host& h = child->host;
     std::string line = replay_dump(g, h.elapsed(), wait, h.presents, child->last_frame, h.plays, h.stops);
-    if (child->options->describe) line += " " + child->options->describe(g);
+    if (child->options->describe) line += ' ' + child->options->describe(g);
     return line;
 }
 

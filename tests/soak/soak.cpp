@@ -1046,7 +1046,7 @@ int main(int argc, char** argv) {
                     sum.ends[END_SHARE]);
     std::string reached;
     for (int l = 1; l <= LEVEL_COUNT; l++)
-        if (sum.runs_reaching[l]) reached += (reached.empty() ? "" : " ") + std::to_string(l);
+        if (sum.runs_reaching[l]) reached += (reached.empty() ? std::string() : " ") + std::to_string(l);
     std::printf("  levels reached: %s\n", reached.c_str());
     std::printf("  level: frames, lives lost, runs");
     for (int l = 1; l <= LEVEL_COUNT; l++)
