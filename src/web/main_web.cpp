@@ -72,9 +72,9 @@ EMSCRIPTEN_KEEPALIVE const char* web_debug_state() {
     if (!live) return "none";
     const object* p = &live->objects[PLAYER_SLOT];
     std::snprintf(state_line, sizeof state_line,
-                  "wait=%d level=%u x=%d y=%d lives=%u score=%d mode=%s fps=%u sound=%u", live_wait,
-                  live->level, p->x, p->y, live->lives, live->score, live->original ? "original" : "improved",
-                  live->pacer.fps, live->sound_on);
+                  "wait=%d level=%u x=%d y=%d lives=%u score=%d best=%d second=%d mode=%s fps=%u", live_wait,
+                  live->level, p->x, p->y, live->lives, live->score, live->high_scores[0].score,
+                  live->high_scores[1].score, live->original ? "original" : "improved", live->pacer.fps);
     return state_line;
 }
 

@@ -329,9 +329,14 @@ Module.page = (function () {
     // Under its own name, so that the sentences name it as the player knows it.
     const name = fileName.replace(/[\/\\]/g, '_') || 'TORVEN.RSC';
     FS.writeFile(name, bytes);
-    const ok = _malloc(4);
-    const sentence = ccall('web_extract', 'string', ['string', 'number'], [name, ok]);
+    // Called directly, not through ccall, which takes the sleeping game's
+    // pending wake-up for this call's and hands back a promise.
+    const size = lengthBytesUTF8(name) + 1;
+    const path = _malloc(size), ok = _malloc(4);
+    stringToUTF8(name, path, size);
+    const sentence = UTF8ToString(_web_extract(path, ok));
     const written = HEAP32[ok >> 2] !== 0;
+    _free(path);
     _free(ok);
     FS.unlink(name);
     if (!written) {
