@@ -138,6 +138,55 @@ const cases = {
     assert.deepEqual(page.errors, []);
   },
 
+  async 'F12 downloads the picture, Alt+Enter goes fullscreen, and the game sees neither'(browser) {
+    const page = await openPage(browser);
+    const downloads = path.join(scratch, 'downloads');
+    fs.mkdirSync(downloads);
+    const cdp = await page.createCDPSession();
+    await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+    await tap(page, 'F12');
+    const file = path.join(downloads, 'brimwald-0001.png');
+    for (let i = 0; i < 100 && !fs.existsSync(file); i++) await sleep(50);
+    assert.ok(fs.existsSync(file), `no download: ${fs.readdirSync(downloads)}`);
+    assert.equal(fs.readFileSync(file).subarray(1, 4).toString(), 'PNG');
+    await tap(page, 'F12');
+    assert.deepEqual(await page.evaluate(() => Module.page.stats.downloads),
+      ['brimwald-0001.png', 'brimwald-0002.png']);
+
+    await page.keyboard.down('Alt');
+    await tap(page, 'Enter');
+    await page.keyboard.up('Alt');
+    await until(page, () => document.fullscreenElement && document.fullscreenElement.id, 'fullscreen', 3000);
+    await sleep(300);
+    // Still the title: the Enter was the host's.
+    assert.match((await state(page)).line, /^wait=1 level=1 /);
+    assert.deepEqual(page.errors, []);
+  },
+
+  async 'a gamepad walks, its odd axes ignored'(browser) {
+    const page = await openPage(browser);
+    // A stand-in for the Gamepad API: a standard pad whose stick the test moves,
+    // and a second pad that reports nonsense.
+    await page.evaluate(() => {
+      const button = () => ({ pressed: false, value: 0 });
+      window.testPad = { connected: true, mapping: 'standard', axes: [0, 0], buttons: Array.from({ length: 17 }, button) };
+      const odd = { connected: true, mapping: '', axes: [NaN, Infinity, 7], buttons: [] };
+      navigator.getGamepads = () => [window.testPad, odd];
+    });
+    await tap(page, 'Enter');
+    await until(page, () => Module.page.state().startsWith('wait=0 level=1 x=64 y=109'), 'the lobby', 4000);
+    const before = await state(page);
+    await page.evaluate(() => { window.testPad.axes[0] = -0.9; });
+    await sleep(600);
+    await page.evaluate(() => { window.testPad.axes[0] = -0.1; });
+    await sleep(200);
+    const after = await state(page);
+    assert.ok(after.x < before.x - 4, `the stick walked from x=${before.x} only to x=${after.x}`);
+    await sleep(300);
+    assert.equal((await state(page)).x, after.x, 'the stick let go, yet the player walks on');
+    assert.deepEqual(page.errors, []);
+  },
+
   async 'sound reaches Web Audio only after the first key'(browser) {
     const page = await openPage(browser);
     await sleep(700);
