@@ -245,6 +245,38 @@ const cases = {
     assert.deepEqual(await scoreFile(page), kept, 'the refused write changed the kept table');
   },
 
+  async 'a player\'s own TORVEN.RSC is extracted in the page, kept over a reload, and given up again'(browser) {
+    // The tests' page knows the digest of the synthetic file that tools/web wrote beside it.
+    const webDir = path.dirname(path.resolve(pagePath));
+    const testPage = pathToFileURL(path.join(webDir, 'brimwald-test-digest.html')).href;
+    const rsc = path.join(webDir, 'test-rsc', 'TORVEN.RSC');
+    assert.ok(fs.existsSync(rsc), `no ${rsc}: tools/web writes it with BRIMWALD_WEB_TESTS=1`);
+    const page = await browser.newPage();
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(e.message));
+    await page.goto(testPage);
+    await playing(page);
+    const openFirst = await page.evaluate(() => Module.page.stats.firstFrame);
+    const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#own-assets')]);
+    await Promise.all([page.waitForNavigation({ timeout: 15000 }), chooser.accept([rsc])]);
+    await playing(page);
+    const line = () => page.evaluate(() => document.getElementById('assets-line').textContent);
+    assert.equal(await line(), 'Playing your own assets.');
+    const ownFirst = await page.evaluate(() => Module.page.stats.firstFrame);
+    assert.notDeepEqual(ownFirst, openFirst, 'the own assets show the open ones\' title');
+
+    await page.reload();
+    await playing(page);
+    assert.equal(await line(), 'Playing your own assets.', 'the own assets did not outlive a reload');
+    assert.deepEqual(await page.evaluate(() => Module.page.stats.firstFrame), ownFirst);
+
+    await Promise.all([page.waitForNavigation({ timeout: 15000 }), page.click('#open-assets')]);
+    await playing(page);
+    assert.equal(await line(), 'Playing the open assets.');
+    assert.deepEqual(await page.evaluate(() => Module.page.stats.firstFrame), openFirst);
+    assert.deepEqual(errors, []);
+  },
+
   async 'a wrong TORVEN.RSC gets the desktop\'s sentence, and the open assets play on'(browser) {
     const folder = path.join(scratch, 'wrong');
     fs.mkdirSync(folder);
@@ -274,9 +306,10 @@ const cases = {
 };
 
 const only = process.env.BRIMWALD_WEB_CASE;
-let failed = 0;
+let failed = 0, ran = 0;
 for (const [name, run] of Object.entries(cases)) {
   if (only && !name.includes(only)) continue;
+  ran++;
   const browser = await launch(puppeteer, chromium);
   const started = Date.now();
   try {
@@ -290,4 +323,5 @@ for (const [name, run] of Object.entries(cases)) {
   }
 }
 fs.rmSync(scratch, { recursive: true, force: true });
-process.exit(failed ? 1 : 0);
+if (!ran) console.log(`no case matches ${only}`);
+process.exit(failed || !ran ? 1 : 0);
