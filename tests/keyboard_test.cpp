@@ -127,7 +127,7 @@ TEST_F(keys, SecondPressOfAHeldKeySetsNoHitButBuffersAgain) {
 TEST(SdlPoll, DeliversQuitAndTranslatedFirstPressesAndReleasesOnly) {
     ASSERT_TRUE(SDL_Init(SDL_INIT_EVENTS)) << SDL_GetError();
     host_event e;
-    while (sdl_poll(&e)) {
+    while (platform_poll(&e)) {
     }
     auto push_key = [](Uint32 type, SDL_Scancode sc, bool repeat) {
         SDL_Event ev = {};
@@ -149,15 +149,15 @@ TEST(SdlPoll, DeliversQuitAndTranslatedFirstPressesAndReleasesOnly) {
     ASSERT_TRUE(SDL_PushEvent(&quit));
     push_key(SDL_EVENT_KEY_UP, SDL_SCANCODE_F11, false);
 
-    ASSERT_TRUE(sdl_poll(&e));
+    ASSERT_TRUE(platform_poll(&e));
     EXPECT_EQ(e.kind, HOST_KEY_DOWN);
     EXPECT_EQ(e.code, KEY_LEFT);
-    ASSERT_TRUE(sdl_poll(&e));
+    ASSERT_TRUE(platform_poll(&e));
     EXPECT_EQ(e.kind, HOST_KEY_UP);
     EXPECT_EQ(e.code, KEY_LEFT);
-    ASSERT_TRUE(sdl_poll(&e));
+    ASSERT_TRUE(platform_poll(&e));
     EXPECT_EQ(e.kind, HOST_QUIT);
     EXPECT_EQ(e.code, 0);
-    EXPECT_FALSE(sdl_poll(&e));
+    EXPECT_FALSE(platform_poll(&e));
     SDL_Quit();
 }

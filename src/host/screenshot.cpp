@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "assets/png_codec.h"
-#include "host/sdl_host.h"
+#include "host/platform.h"
 
 namespace {
 

@@ -120,9 +120,9 @@ uint32_t host_viewer_vsync() {
     return rate;
 }
 
-bool sdl_presents_pace() { return vsync_paces; }
+bool platform_presents_pace() { return vsync_paces; }
 
-void sdl_present(const uint8_t* page, const palette* pal) {
+void platform_present(const uint8_t* page, const palette* pal) {
     if (!renderer) return;
     void* pixels = nullptr;
     int pitch = 0;
@@ -188,6 +188,6 @@ void host_teardown() {
     SDL_Quit();
 }
 
-uint32_t sdl_ticks() { return (uint32_t)SDL_GetTicks(); }
+uint32_t platform_ticks() { return (uint32_t)SDL_GetTicks(); }
 
-void sdl_sleep(uint32_t ms) { SDL_Delay(ms); }
+void platform_sleep(uint32_t ms) { SDL_Delay(ms); }

@@ -3,7 +3,7 @@
 // player needs no lock.
 #include <emscripten.h>
 
-#include "host/sdl_host.h"
+#include "host/platform.h"
 #include "web/web_host.h"
 
 namespace {
@@ -12,9 +12,9 @@ tone_player player;
 
 }  // namespace
 
-void sdl_audio_play(const tone* tones, int count, uint8_t loop) { tone_player_load(&player, tones, count, loop); }
+void platform_audio_play(const tone* tones, int count, uint8_t loop) { tone_player_load(&player, tones, count, loop); }
 
-void sdl_audio_stop() { player.tone_count = 0; }
+void platform_audio_stop() { player.tone_count = 0; }
 
 void audio_set_soft(uint8_t on) { player.soft = on; }
 

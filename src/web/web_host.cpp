@@ -10,7 +10,7 @@
 #include "assets/assets.h"
 #include "host/gamepad.h"
 #include "host/keyboard.h"
-#include "host/sdl_host.h"
+#include "host/platform.h"
 #include "web/web_host.h"
 
 // The page's side, in page.js (Module.page).
@@ -124,9 +124,9 @@ bool host_open(const char*, char*, size_t) {
 // A browser paces nothing by presents: the game's own sleeps pace it.
 uint32_t host_choose_vsync(uint32_t) { return 0; }
 uint32_t host_viewer_vsync() { return 0; }
-bool sdl_presents_pace() { return false; }
+bool platform_presents_pace() { return false; }
 
-void sdl_present(const uint8_t* page, const palette* pal) {
+void platform_present(const uint8_t* page, const palette* pal) {
     for (int i = 0; i < PALETTE_SIZE; i++) {
         canvas_palette.rgb[i][0] = pal->rgb[i][2];
         canvas_palette.rgb[i][1] = pal->rgb[i][1];
@@ -145,12 +145,12 @@ void host_report_failure(const char* message) {
 
 void host_teardown() { audio_close(); }
 
-uint32_t sdl_ticks() { return uint32_t(emscripten_get_now() - started_ms); }
+uint32_t platform_ticks() { return uint32_t(emscripten_get_now() - started_ms); }
 
 // Under ASYNCIFY the page runs its listeners, timers and drawing meanwhile.
-void sdl_sleep(uint32_t ms) { emscripten_sleep(ms); }
+void platform_sleep(uint32_t ms) { emscripten_sleep(ms); }
 
-bool sdl_poll(host_event* out) {
+bool platform_poll(host_event* out) {
     page_poll_gamepads();
     if (queue_head == queue_tail) return false;
     *out = queue[queue_head];
