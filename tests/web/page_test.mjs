@@ -213,6 +213,28 @@ const cases = {
     assert.match(said, /^usage: brimwald \[--original\] \[--fps N\]/);
   },
 
+  async 'a browser without WebAssembly or storage gets one sentence on the page'(browser) {
+    const bare = await browser.newPage();
+    await bare.evaluateOnNewDocument(() => { delete window.WebAssembly; });
+    await bare.goto(pageUrl);
+    const said = await until(bare, () => !document.getElementById('failure').hidden &&
+      document.getElementById('failure').textContent, 'the failure');
+    assert.equal(said, 'This browser cannot run WebAssembly, which the game needs.');
+    assert.equal(await bare.evaluate(() => document.getElementById('stage').hidden), true);
+
+    // Storage refused: the game plays, and the page says what that costs.
+    const page = await browser.newPage();
+    await page.evaluateOnNewDocument(() => {
+      IDBFactory.prototype.open = () => { throw new DOMException('refused', 'SecurityError'); };
+    });
+    await page.goto(pageUrl);
+    await playing(page);
+    assert.equal(await page.evaluate(() => document.getElementById('notice').textContent),
+      'The browser refuses its storage: high scores last only until the page closes.');
+    await tap(page, 'Enter');
+    await until(page, () => Module.page.state().startsWith('wait=0 level=1'), 'the lobby', 4000);
+  },
+
   async 'a high score outlives a reload, and a refused write leaves the table kept before'(browser) {
     const page = await openPage(browser);
     await toLevel2(page);
