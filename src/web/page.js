@@ -383,11 +383,18 @@ Module.page = (function () {
   (Module.preRun = Module.preRun || []).push(mountStorage);
   Module.print = (text) => console.log(text);
   Module.printErr = (text) => console.error(text);
+  // A game that ended makes no more sound, even mid-tune.
+  function silence() {
+    if (audio && audio.ctx) audio.ctx.close();
+    audio = {};
+  }
   Module.onAbort = (what) => {
+    silence();
     if (typeof WebAssembly !== 'object') fail('This browser cannot run WebAssembly, which the game needs.');
     else fail('The game stopped: ' + what);
   };
   Module.onExit = (status) => {
+    silence();
     if (status === 0) fail('The game has ended. Reload the page to play again.');
   };
   if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', wire);

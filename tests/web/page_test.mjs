@@ -187,6 +187,24 @@ const cases = {
     assert.deepEqual(page.errors, []);
   },
 
+  async 'Ctrl+Q in the lobby ends the game: a sentence, and no more sound'(browser) {
+    const page = await openPage(browser);
+    await sleep(300);
+    await tap(page, 'Enter');
+    await until(page, () => Module.page.state().startsWith('wait=0 level=1 x=64 y=109'), 'the lobby', 4000);
+    await page.keyboard.down('Control');
+    await sleep(10);
+    await tap(page, 'KeyQ', 250);
+    await page.keyboard.up('Control');
+    const said = await until(page, () => !document.getElementById('failure').hidden &&
+      document.getElementById('failure').textContent, 'the end', 4000);
+    assert.equal(said, 'The game has ended. Reload the page to play again.');
+    const samples = await page.evaluate(() => Module.page.stats.audioSamples);
+    await sleep(300);
+    assert.equal(await page.evaluate(() => Module.page.stats.audioSamples), samples, 'the sound went on');
+    assert.deepEqual(page.errors, []);
+  },
+
   async 'sound reaches Web Audio only after the first key'(browser) {
     const page = await openPage(browser);
     await sleep(700);
