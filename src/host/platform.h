@@ -21,6 +21,9 @@ bool platform_presents_pace();
 // The XT scan code of an SDL scancode number (a USB usage), 0 for keys the
 // game ignores; called by the event polls of both platforms.
 uint8_t xt_code_of_scancode(uint32_t sdl_scancode);
+// The code a key event gives, the keys bound by host_bind_keys included: a
+// release gives what its press gave.
+uint8_t xt_code_of_key_event(uint32_t sdl_scancode, bool down, bool ctrl_held);
 
 // The frame last presented, page and palette as the window shows them; kept
 // by the present gate, read by the screenshot.

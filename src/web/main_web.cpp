@@ -92,8 +92,10 @@ EMSCRIPTEN_KEEPALIVE const char* web_extract(const char* path, int* ok) {
 
 int main(int argc, char** argv) {
     game_command_line cl;
-    // The page has no folders to name and nothing to extract from the query.
-    if (!parse_game_command_line(argc, argv, &cl) || cl.extract || cl.assets_dir) {
+    // The page has no folders to name, nothing to extract, no window to size
+    // and no terminal for --help; the browser keeps no settings file.
+    if (!parse_game_command_line(argc, argv, &cl) || cl.extract || cl.assets_dir || cl.help || cl.version ||
+        cl.fullscreen != -1 || cl.window_w != 0 || cl.integer_scaling) {
         host_report_failure(GAME_USAGE);
         return 2;
     }
@@ -116,6 +118,7 @@ int main(int argc, char** argv) {
     options.smooth = 1;
     options.smooth_stepping = 1;
     options.fps = cl.fps;
+    options.no_sound = cl.no_sound ? 1 : 0;
     options.tick_hook = note_tick;
     options.key_hook = note_key_wait;
     run_game(set, &options);

@@ -120,12 +120,12 @@ Module.page = (function () {
     if (!BROWSER_KEYS.has(e.code) && !((e.ctrlKey || e.metaKey) && down && !GAME_CHORDS.has(e.code)))
       e.preventDefault();
     if (down) held.add(usage); else held.delete(usage);
-    _web_key(usage, down ? 1 : 0, e.repeat ? 1 : 0, e.altKey ? 1 : 0);
+    _web_key(usage, down ? 1 : 0, e.repeat ? 1 : 0, e.altKey ? 1 : 0, e.ctrlKey ? 1 : 0);
   }
 
   // A key held while the page loses the keyboard would stay down for good.
   function releaseAll() {
-    for (const usage of held) _web_key(usage, 0, 0, 0);
+    for (const usage of held) _web_key(usage, 0, 0, 0, 0);
     held.clear();
   }
 

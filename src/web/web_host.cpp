@@ -88,9 +88,9 @@ bool host_key(uint32_t usage, bool down, bool repeat, bool alt) {
 
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE void web_key(uint32_t usage, int down, int repeat, int alt) {
+EMSCRIPTEN_KEEPALIVE void web_key(uint32_t usage, int down, int repeat, int alt, int ctrl) {
     if (host_key(usage, down != 0, repeat != 0, alt != 0) || repeat) return;
-    uint8_t code = xt_code_of_scancode(usage);
+    uint8_t code = xt_code_of_key_event(usage, down != 0, ctrl != 0);
     if (code != 0) push({down ? HOST_KEY_DOWN : HOST_KEY_UP, code});
 }
 

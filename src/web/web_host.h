@@ -6,8 +6,8 @@
 
 extern "C" {
 // Called by the page's key listeners: `usage` is the key's USB usage (the
-// page translates KeyboardEvent.code), `alt` whether Alt is held.
-void web_key(uint32_t usage, int down, int repeat, int alt);
+// page translates KeyboardEvent.code), `alt` and `ctrl` whether those are held.
+void web_key(uint32_t usage, int down, int repeat, int alt, int ctrl);
 // Called by the page's gamepad poll (host_poll asks it for one every wait):
 // a standard-layout button by the desktop's button numbers, a left-stick
 // axis (0 across, 1 down) from -32768 to 32767, a pad gone.
