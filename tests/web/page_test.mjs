@@ -163,7 +163,7 @@ const cases = {
     assert.deepEqual(page.errors, []);
   },
 
-  async 'a gamepad walks, its odd axes ignored'(browser) {
+  async 'a gamepad walks and jumps, its odd axes ignored'(browser) {
     const page = await openPage(browser);
     // A stand-in for the Gamepad API: a standard pad whose stick the test moves,
     // and a second pad that reports nonsense.
@@ -184,6 +184,14 @@ const cases = {
     assert.ok(after.x < before.x - 4, `the stick walked from x=${before.x} only to x=${after.x}`);
     await sleep(300);
     assert.equal((await state(page)).x, after.x, 'the stick let go, yet the player walks on');
+    // The lowest face button jumps, as Up does.
+    await page.evaluate(() => { window.testPad.buttons[0].pressed = true; });
+    const rose = await until(page, () => {
+      const y = Number(/ y=(\d+)/.exec(Module.page.state())[1]);
+      return y < 100 ? y : 0;
+    }, 'a jump', 2000);
+    await page.evaluate(() => { window.testPad.buttons[0].pressed = false; });
+    assert.ok(rose < 100);
     assert.deepEqual(page.errors, []);
   },
 
