@@ -250,12 +250,16 @@ Module.page = (function () {
     }
   }
 
-  // Writes what changed in /data into the browser's storage. A refused
-  // write leaves what the storage held before, and is tried again with the
-  // next change.
+  // Writes what changed in /data into the browser's storage, then calls
+  // `then` with the error, if any. A refused write leaves what the storage
+  // held before, and is tried again with the next change.
+  let waiting = [];
   function store(then) {
+    if (then) waiting.push(then);
     if (!storageWorks) {
-      if (then) then('no storage');
+      const callbacks = waiting;
+      waiting = [];
+      callbacks.forEach((f) => f('no storage'));
       return;
     }
     if (syncing) {
@@ -263,6 +267,8 @@ Module.page = (function () {
       return;
     }
     syncing = true;
+    const callbacks = waiting;
+    waiting = [];
     FS.syncfs(false, (err) => {
       syncing = false;
       if (err) {
@@ -271,8 +277,8 @@ Module.page = (function () {
       } else {
         stats.stores++;
       }
-      if (then) then(err);
-      if (syncAgain) {
+      callbacks.forEach((f) => f(err));
+      if (syncAgain || waiting.length) {
         syncAgain = false;
         store();
       }
@@ -308,10 +314,12 @@ Module.page = (function () {
     byId('assets-line').textContent = own ? 'Playing your own assets.' : 'Playing the open assets.';
   }
 
-  function reloadAfterStore(sentence) {
+  // The page starts again on what the storage now holds; a refusal leaves
+  // it as it was and says so in `refused`.
+  function reloadAfterStore(sentence, refused) {
     store((err) => {
       if (err) {
-        say(sentence + ' The browser refused to keep them, so they last until the page closes.');
+        refused();
         return;
       }
       say(sentence);
@@ -343,12 +351,18 @@ Module.page = (function () {
       say(sentence);
       return;
     }
-    reloadAfterStore(sentence);
+    reloadAfterStore(sentence, () => {
+      // Whatever part of the folder the storage took is dropped with it.
+      removeTree(OWN);
+      store();
+      say('Your own assets were written, but the browser refused to keep them; the open assets play on.');
+    });
   }
 
   function backToOpenAssets() {
     if (FS.analyzePath(OWN).exists) removeTree(OWN);
-    reloadAfterStore('Back to the open assets.');
+    reloadAfterStore('Back to the open assets.', () =>
+      say('The browser refused to forget your own assets; they come back when the page is reloaded.'));
   }
 
   // ---- start-up ----------------------------------------------------------------

@@ -305,10 +305,23 @@ const cases = {
     await page.goto(testPage);
     await playing(page);
     const openFirst = await page.evaluate(() => Module.page.stats.firstFrame);
+    const line = () => page.evaluate(() => document.getElementById('assets-line').textContent);
+
+    // A storage that refuses them: the page says so and stays on the open assets.
+    await page.evaluate(() => {
+      IDBObjectStore.prototype.put = () => { throw new DOMException('full', 'QuotaExceededError'); };
+    });
+    const [refusing] = await Promise.all([page.waitForFileChooser(), page.click('#own-assets')]);
+    await refusing.accept([rsc]);
+    assert.equal(await until(page, () => document.getElementById('notice').textContent, 'the refusal'),
+      'Your own assets were written, but the browser refused to keep them; the open assets play on.');
+    await page.reload();
+    await playing(page);
+    assert.equal(await line(), 'Playing the open assets.');
+
     const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#own-assets')]);
     await Promise.all([page.waitForNavigation({ timeout: 15000 }), chooser.accept([rsc])]);
     await playing(page);
-    const line = () => page.evaluate(() => document.getElementById('assets-line').textContent);
     assert.equal(await line(), 'Playing your own assets.');
     const ownFirst = await page.evaluate(() => Module.page.stats.firstFrame);
     assert.notDeepEqual(ownFirst, openFirst, 'the own assets show the open ones\' title');
