@@ -138,7 +138,7 @@ const cases = {
     assert.deepEqual(page.errors, []);
   },
 
-  async 'F12 downloads the picture, Alt+Enter goes fullscreen, and the game sees neither'(browser) {
+  async 'F12 downloads the picture, Alt+Enter and the button switch fullscreen, and the game sees neither'(browser) {
     const page = await openPage(browser);
     const downloads = path.join(scratch, 'downloads');
     fs.mkdirSync(downloads);
@@ -160,6 +160,12 @@ const cases = {
     await sleep(300);
     // Still the title: the Enter was the host's.
     assert.match((await state(page)).line, /^wait=1 level=1 /);
+    await page.keyboard.down('Alt');
+    await tap(page, 'Enter');
+    await page.keyboard.up('Alt');
+    await until(page, () => !document.fullscreenElement, 'the window again', 3000);
+    await page.click('#fullscreen');
+    await until(page, () => document.fullscreenElement && document.fullscreenElement.id, 'the button\'s fullscreen', 3000);
     assert.deepEqual(page.errors, []);
   },
 
