@@ -16,7 +16,7 @@
 #include "host/host.h"
 #include "web/web_host.h"
 
-EM_JS(void, page_using_assets, (int own), { Module.page.usingAssets(own != 0); });
+EM_JS(void, page_using_assets, (int own, int kept), { Module.page.usingAssets(own != 0, kept != 0); });
 
 namespace {
 
@@ -43,18 +43,21 @@ char extract_message[EXTRACT_MESSAGE_SIZE];
 asset_set* load_chosen_assets() {
     char msg[LOAD_MESSAGE_SIZE];
     struct stat st;
-    if (stat(WEB_OWN_ASSETS, &st) == 0) {
+    bool kept = stat(WEB_OWN_ASSETS, &st) == 0;
+    if (kept) {
         asset_set* own = load_assets(WEB_OWN_ASSETS, LEVEL_TILE_SETS, msg, sizeof msg);
         if (own && check_asset_counts(own, msg, sizeof msg)) {
-            page_using_assets(1);
+            page_using_assets(1, 1);
             return own;
         }
         free_assets(own);
+        // Kept as they are: the player may choose the file again or let them go.
         char said[LOAD_MESSAGE_SIZE + 64];
         std::snprintf(said, sizeof said, "Your own assets do not load (%s); the open assets play.", msg);
-        host_report_failure(said);
+        std::fprintf(stderr, "brimwald: %s\n", said);
+        web_say(said);
     }
-    page_using_assets(0);
+    page_using_assets(0, kept ? 1 : 0);
     asset_set* open = load_assets(WEB_OPEN_ASSETS, LEVEL_TILE_SETS, msg, sizeof msg);
     if (!open || !check_asset_counts(open, msg, sizeof msg)) {
         host_report_failure(msg);

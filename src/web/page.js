@@ -309,8 +309,9 @@ Module.page = (function () {
   }
 
 
-  function usingAssets(own) {
-    byId('open-assets').hidden = !own;
+  // `kept`: the player's own assets are in the storage, playing or not.
+  function usingAssets(own, kept) {
+    byId('open-assets').hidden = !kept;
     byId('assets-line').textContent = own ? 'Playing your own assets.' : 'Playing the open assets.';
   }
 

@@ -112,6 +112,8 @@ EMSCRIPTEN_KEEPALIVE void web_gamepad_removed(uint32_t pad) {
 
 }  // extern "C"
 
+void web_say(const char* sentence) { page_say(sentence); }
+
 // ---- host.h and the platform side of the present gate ------------------------
 
 bool host_open(const char*, char*, size_t) {

@@ -24,6 +24,10 @@ const char* web_extract(const char* path, int* ok);
 const char* web_debug_state();
 }
 
+// A sentence under the picture while play goes on (failures that end the
+// game go through host_report_failure).
+void web_say(const char* sentence);
+
 // Where the browser keeps what outlives the page: score.dat and the player's
 // own assets, in the browser's storage.
 constexpr const char* WEB_DATA_DIR = "/data";

@@ -337,6 +337,19 @@ const cases = {
     assert.equal(await line(), 'Playing your own assets.', 'the own assets did not outlive a reload');
     assert.deepEqual(await page.evaluate(() => Module.page.stats.firstFrame), ownFirst);
 
+    // Kept assets that no longer load: a sentence, the open assets, and the way back still there.
+    await page.evaluate(() => new Promise((done) => {
+      FS.unlink('/data/own-assets/manifest.jsn');
+      Module.page.store(done);
+    }));
+    await page.reload();
+    await playing(page);
+    assert.match(await page.evaluate(() => document.getElementById('notice').textContent),
+      /^Your own assets do not load \(.*manifest\.jsn.*\); the open assets play\.$/);
+    assert.equal(await line(), 'Playing the open assets.');
+    assert.equal(await page.evaluate(() => document.getElementById('stage').hidden), false);
+    assert.deepEqual(await page.evaluate(() => Module.page.stats.firstFrame), openFirst);
+
     await Promise.all([page.waitForNavigation({ timeout: 15000 }), page.click('#open-assets')]);
     await playing(page);
     assert.equal(await line(), 'Playing the open assets.');
