@@ -136,9 +136,13 @@ Module.page = (function () {
   const STANDARD_BUTTONS = [0, 1, 2, 3, 9, 10, -1, -1, 4, 6, 7, 8, 11, 12, 13, 14, 5];
   const pads = [];
   let lastPadPoll = 0;
+  // Browsers show a page no gamepad before one announces itself; until then
+  // the game's polls skip the look.
+  let padsSeen = false;
+  window.addEventListener('gamepadconnected', () => { padsSeen = true; });
 
   function pollGamepads() {
-    if (!navigator.getGamepads) return;
+    if (!padsSeen || !navigator.getGamepads) return;
     const now = performance.now();
     if (now - lastPadPoll < 8) return;
     lastPadPoll = now;

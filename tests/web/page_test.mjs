@@ -178,6 +178,7 @@ const cases = {
       window.testPad = { connected: true, mapping: 'standard', axes: [0, 0], buttons: Array.from({ length: 17 }, button) };
       const odd = { connected: true, mapping: '', axes: [NaN, Infinity, 7], buttons: [] };
       navigator.getGamepads = () => [window.testPad, odd];
+      window.dispatchEvent(new Event('gamepadconnected'));
     });
     await tap(page, 'Enter');
     await until(page, () => Module.page.state().startsWith('wait=0 level=1 x=64 y=109'), 'the lobby', 4000);
