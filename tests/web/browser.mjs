@@ -25,8 +25,11 @@ export function loadPuppeteer() {
 // A fresh, empty profile each time; removed when the browser closes.
 export async function launch(puppeteer, chromium) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'brimwald-chromium-'));
+  // Sound as a desktop browser has it (only after a gesture); /tmp rather than
+  // a container's small /dev/shm.
   const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync', '--autoplay-policy=user-gesture-required'];
+    '--disable-component-update', '--disable-sync', '--autoplay-policy=user-gesture-required',
+    '--disable-dev-shm-usage'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({
     executablePath: chromium, headless: true, userDataDir: profile, args,
