@@ -21,6 +21,7 @@
 #include "assets/files.h"
 #include "game/game.h"
 #include "host/host.h"
+#include "render/render.h"
 
 // Extraction runs without SDL: no window, no message box.
 int run_extraction_expecting(const game_command_line* cl, const char* expected_hex) {
@@ -57,6 +58,15 @@ constexpr const char* SCORE_FILE = "score.dat";
 
 int run_extraction(const game_command_line* cl) {
     return run_extraction_expecting(cl, RSC_EXPECTED_SHA256);
+}
+
+// Both programs' window, with the icon drawn from their asset set.
+bool open_window(const asset_set* set, const char* title, const host_window_choice* choice, char* msg,
+                 size_t size) {
+    if (!host_open_window(title, choice, msg, size)) return false;
+    static uint32_t icon[WINDOW_ICON_SIDE * WINDOW_ICON_SIDE];
+    if (window_icon(set, icon, WINDOW_ICON_SIDE)) host_set_icon(icon, WINDOW_ICON_SIDE);
+    return true;
 }
 
 }  // namespace
@@ -145,7 +155,7 @@ int run_game_program(int argc, char** argv, bool user_scores) {
         return 1;
     }
     host_window_choice window = {run.window_w, run.window_h, run.display, run.fullscreen, run.integer_scaling};
-    if (!check_asset_counts(set, msg, sizeof msg) || !host_open_window("Brimwald", &window, msg, sizeof msg)) {
+    if (!check_asset_counts(set, msg, sizeof msg) || !open_window(set, "Brimwald", &window, msg, sizeof msg)) {
         host_report_failure(msg);
         free_assets(set);
         return 1;
@@ -207,7 +217,8 @@ int viewer_main(int argc, char** argv) {
     if (!folder) return 1;
     char msg[LOAD_MESSAGE_SIZE];
     asset_set* set = load_assets(folder, LEVEL_TILE_SETS, msg, sizeof msg);
-    if (!set || !host_open("Brimwald: levels", msg, sizeof msg)) {
+    const host_window_choice any_window = {};
+    if (!set || !open_window(set, "Brimwald: levels", &any_window, msg, sizeof msg)) {
         host_report_failure(msg);
         free_assets(set);
         return 1;

@@ -57,7 +57,7 @@ void platform_audio_stop() {
     if (!stream) return;
     SDL_LockAudioStream(stream);
     SDL_ClearAudioStream(stream);
-    player.tone_count = 0;
+    tone_player_stop(&player);
     SDL_UnlockAudioStream(stream);
 }
 

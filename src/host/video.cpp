@@ -158,6 +158,15 @@ bool host_open_window(const char* title, const host_window_choice* choice, char*
     return false;
 }
 
+void host_set_icon(const uint32_t* argb, int side) {
+    if (!window) return;
+    SDL_Surface* icon = SDL_CreateSurfaceFrom(side, side, SDL_PIXELFORMAT_ARGB8888,
+                                              const_cast<uint32_t*>(argb), side * 4);
+    if (!icon) return;
+    SDL_SetWindowIcon(window, icon);  // SDL keeps its own copy
+    SDL_DestroySurface(icon);
+}
+
 uint32_t host_vsync_rate(bool have_mode, float refresh_hz, uint32_t fps) {
     uint32_t rate = have_mode ? (uint32_t)(refresh_hz + 0.5f) : 0;
     // A display that reports no rate cannot be paced by: waiting stays off.

@@ -14,7 +14,8 @@ tone_player player;
 
 void platform_audio_play(const tone* tones, int count, uint8_t loop) { tone_player_load(&player, tones, count, loop); }
 
-void platform_audio_stop() { player.tone_count = 0; }
+// With soft edges the cut wave fades over 4 ms, as on the desktop.
+void platform_audio_stop() { tone_player_stop(&player); }
 
 void audio_set_soft(uint8_t on) { player.soft = on; }
 
