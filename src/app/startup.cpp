@@ -11,6 +11,10 @@
 #include <cstdlib>
 #include <ctime>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include "app/command_line.h"
 #include "app/locate.h"
 #include "app/present_count.h"
@@ -19,6 +23,7 @@
 #include "assets/assets.h"
 #include "assets/extract.h"
 #include "assets/files.h"
+#include "base/error_log.h"
 #include "game/game.h"
 #include "host/host.h"
 #include "render/render.h"
@@ -31,21 +36,20 @@ int run_extraction_expecting(const game_command_line* cl, const char* expected_h
     if (resource) {
         // A folder named with --assets needs nothing derived.
         if (!assets_folder_beside(resource, beside, sizeof beside) && !cl->assets_dir) {
-            std::fprintf(stderr, "brimwald: %s: the path is too long\n", resource);
+            print_error("brimwald: %s: the path is too long\n", resource);
             return 1;
         }
     } else if (find_resource_file(found, sizeof found, beside, sizeof beside)) {
         resource = found;
     } else {
-        std::fputs("brimwald: There is no TORVEN.RSC here, in orig/, beside the program or up to two folders "
-                   "above it. Name it: --extract PATH\n",
-                   stderr);
+        print_error("brimwald: There is no TORVEN.RSC here, in orig/, beside the program or up to two folders "
+                    "above it. Name it: --extract PATH\n");
         return 1;
     }
     const char* out = cl->assets_dir ? cl->assets_dir : beside;
     char msg[EXTRACT_MESSAGE_SIZE];
     if (!extract_assets_expecting(resource, out, cl->force, expected_hex, msg, sizeof msg)) {
-        std::fprintf(stderr, "brimwald: %s\n", msg);
+        print_error("brimwald: %s\n", msg);
         return 1;
     }
     std::printf("brimwald: wrote %s\n", out);
@@ -56,9 +60,6 @@ namespace {
 
 constexpr const char* SCORE_FILE = "score.dat";
 
-int run_extraction(const game_command_line* cl) {
-    return run_extraction_expecting(cl, RSC_EXPECTED_SHA256);
-}
 
 // Both programs' window, with the icon drawn from their asset set.
 bool open_window(const asset_set* set, const char* title, const host_window_choice* choice, char* msg,
@@ -76,13 +77,13 @@ const char* score_file_path(bool user_folder, char* buffer, size_t size) {
     if (!user_folder) return buffer;
     char* folder = SDL_GetPrefPath(nullptr, "brimwald");
     if (!folder) {
-        std::fprintf(stderr, "brimwald: there is no folder for your data (%s); the scores stay in %s in the current folder\n",
+        print_error("brimwald: there is no folder for your data (%s); the scores stay in %s in the current folder\n",
                      SDL_GetError(), SCORE_FILE);
         return buffer;
     }
     int n = std::snprintf(buffer, size, "%s%s", folder, SCORE_FILE);
     if (n < 0 || size_t(n) >= size) {
-        std::fprintf(stderr, "brimwald: the data folder %s is too long a path; the scores stay in %s in the current folder\n",
+        print_error("brimwald: the data folder %s is too long a path; the scores stay in %s in the current folder\n",
                      folder, SCORE_FILE);
         std::snprintf(buffer, size, "%s", SCORE_FILE);
     }
@@ -113,7 +114,7 @@ settings settings_for_run(const game_command_line* cl) {
     if (!cl->no_settings) {
         char msg[256];
         if (!settings_file_path(store.path, sizeof store.path, msg, sizeof msg))
-            std::fprintf(stderr, "brimwald: %s; the settings are not kept\n", msg);
+            print_error("brimwald: %s; the settings are not kept\n", msg);
     }
     load_settings_file(&store);
     settings run = store.stored;
@@ -129,10 +130,10 @@ settings settings_for_run(const game_command_line* cl) {
     return run;
 }
 
-int run_game_program(int argc, char** argv, bool user_scores) {
+int run_game_program(int argc, char** argv, bool user_scores, const char* expected_hex) {
     game_command_line cl;
     if (!parse_game_command_line(argc, argv, &cl)) {
-        std::fputs(GAME_USAGE, stderr);
+        print_error("%s", GAME_USAGE);
         return 2;
     }
     if (cl.help) {
@@ -143,7 +144,7 @@ int run_game_program(int argc, char** argv, bool user_scores) {
         print_version("brimwald");
         return 0;
     }
-    if (cl.extract) return run_extraction(&cl);
+    if (cl.extract) return run_extraction_expecting(&cl, expected_hex);
     settings run = settings_for_run(&cl);
 
     const char* folder = cl.assets_dir ? cl.assets_dir : find_assets();
@@ -193,14 +194,54 @@ int run_game_program(int argc, char** argv, bool user_scores) {
 
 }  // namespace
 
-int game_main(int argc, char** argv) { return run_game_program(argc, argv, false); }
+int game_main(int argc, char** argv) {
+    return run_game_program(argc, argv, false, RSC_EXPECTED_SHA256);
+}
 
-int game_main_user_scores(int argc, char** argv) { return run_game_program(argc, argv, true); }
+int game_main_user_scores(int argc, char** argv) {
+    return run_game_program(argc, argv, true, RSC_EXPECTED_SHA256);
+}
+
+int game_main_expecting(int argc, char** argv, bool user_scores, const char* expected_hex) {
+    return run_game_program(argc, argv, user_scores, expected_hex);
+}
+
+#ifdef _WIN32
+namespace {
+
+constexpr size_t LOG_LIMIT = 65536;
+
+// A handle that leads nowhere: a GUI program started from a console gets none.
+bool missing(DWORD which) {
+    HANDLE h = GetStdHandle(which);
+    return h == nullptr || h == INVALID_HANDLE_VALUE || GetFileType(h) == FILE_TYPE_UNKNOWN;
+}
+
+}  // namespace
+
+void start_output(const char* log_name) {
+    // Output already sent to a file or a pipe stays there.
+    bool no_out = missing(STD_OUTPUT_HANDLE);
+    bool no_err = missing(STD_ERROR_HANDLE);
+    if ((no_out || no_err) && AttachConsole(ATTACH_PARENT_PROCESS)) {
+        if (no_out) std::freopen("CONOUT$", "w", stdout);
+        if (no_err) std::freopen("CONOUT$", "w", stderr);
+    }
+    char* folder = SDL_GetPrefPath(nullptr, "brimwald");
+    if (!folder) return;
+    char path[512];
+    int n = std::snprintf(path, sizeof path, "%s%s", folder, log_name);
+    SDL_free(folder);
+    if (n > 0 && size_t(n) < sizeof path) open_error_log(path, LOG_LIMIT);
+}
+#else
+void start_output(const char*) {}
+#endif
 
 int viewer_main(int argc, char** argv) {
     viewer_command_line cl;
     if (!parse_viewer_command_line(argc, argv, &cl)) {
-        std::fprintf(stderr, VIEWER_USAGE, LEVEL_COUNT);
+        print_error(VIEWER_USAGE, LEVEL_COUNT);
         return 2;
     }
     if (cl.help) {

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "base/error_log.h"
 #include "host/sdl_host.h"
 
 namespace {
@@ -37,7 +38,7 @@ void open_stream() {
     }
     // The device opens paused.
     if (stream && SDL_ResumeAudioStreamDevice(stream)) return;
-    std::fprintf(stderr, "brimwald: no sound: %s\n", SDL_GetError());
+    print_error("brimwald: no sound: %s\n", SDL_GetError());
     if (stream) SDL_DestroyAudioStream(stream);
     stream = nullptr;
 }

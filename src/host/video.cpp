@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "assets/assets.h"
+#include "base/error_log.h"
 #include "host/sdl_host.h"
 
 namespace {
@@ -297,7 +298,7 @@ void host_on_window_change(host_window_hook hook, void* user) {
 }
 
 void host_report_failure(const char* message) {
-    std::fprintf(stderr, "brimwald: %s\n", message);
+    print_error("brimwald: %s\n", message);
     const char* driver = SDL_GetHint(SDL_HINT_VIDEO_DRIVER);
     if (driver && std::strcmp(driver, "dummy") == 0) return;
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Brimwald", message, window);
