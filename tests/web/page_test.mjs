@@ -379,7 +379,7 @@ const cases = {
     const frames = await page.evaluate(() => Module.page.stats.frames);
     await tap(page, 'Enter');
     await until(page, () => Module.page.state().startsWith('wait=0 level=1'), 'the lobby after the refusal', 4000);
-    assert.ok(await page.evaluate(() => Module.page.stats.frames) > frames);
+    await until(page, (before) => Module.page.stats.frames > before, 'new pictures after the refusal', 4000, frames);
     assert.equal(await page.evaluate(() => document.getElementById('assets-line').textContent),
       'Playing the open assets.');
     assert.deepEqual(page.errors, []);
