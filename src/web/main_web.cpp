@@ -95,10 +95,11 @@ EMSCRIPTEN_KEEPALIVE const char* web_extract(const char* path, int* ok) {
 
 int main(int argc, char** argv) {
     game_command_line cl;
-    // The page has no folders to name, nothing to extract, no window to size
-    // and no terminal for --help; the browser keeps no settings file.
+    // The page has no folders to name, nothing to extract, no window to size,
+    // no terminal for --help and no level author's folder to start in; the
+    // browser keeps no settings file.
     if (!parse_game_command_line(argc, argv, &cl) || cl.extract || cl.assets_dir || cl.help || cl.version ||
-        cl.fullscreen != -1 || cl.window_w != 0 || cl.integer_scaling) {
+        cl.fullscreen != -1 || cl.window_w != 0 || cl.integer_scaling || cl.level != 0 || cl.at) {
         host_report_failure(GAME_USAGE);
         return 2;
     }
