@@ -140,5 +140,5 @@ struct host_backend {
     uint8_t gate;  // HOST_EVERY_PRESENT unless set
 };
 
-// Null puts SDL back.
+// Null puts the platform (SDL, or the browser's page) back.
 void host_use_backend(const host_backend* backend);
