@@ -18,10 +18,11 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
 for mode in "--spread --frames 2000 --run-frames 100 --jobs 4" "--original --frames 2000 --run-frames 700 --jobs 2"; do
-    # The first line holds the real time taken; the figures follow it. Into a
-    # file, not a pipe: a wineserver started here would hold a pipe open.
+    # The first line holds the real time taken; the figures follow it. Into
+    # files, not the test's pipes: Wine's own processes started here (its
+    # server, its services) would hold those open until they end.
     # shellcheck disable=SC2086
-    "$wine" "$win/brimwald_soak.exe" $mode >"$work/raw"
+    "$wine" "$win/brimwald_soak.exe" $mode >"$work/raw" 2>"$work/err" || cat "$work/err"
     tr -d '\r' <"$work/raw" | tail -n +2 >"$work/windows"
     # shellcheck disable=SC2086
     "$linux/brimwald_soak" $mode | tail -n +2 >"$work/linux"
