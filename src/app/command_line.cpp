@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "app/demo_run.h"
 #include "assets/assets.h"
 
 bool read_decimal(const char* text, int32_t* value) {
@@ -23,6 +24,17 @@ bool read_decimal(const char* text, int32_t* value) {
     return true;
 }
 
+namespace {
+
+int demo_mode_of(const char* arg) {
+    if (std::strcmp(arg, "--play") == 0) return DEMO_PLAY;
+    if (std::strcmp(arg, "--verify") == 0) return DEMO_VERIFY;
+    if (std::strcmp(arg, "--timedemo") == 0) return DEMO_TIMEDEMO;
+    return 0;
+}
+
+}  // namespace
+
 bool parse_game_command_line(int argc, char** argv, game_command_line* out) {
     *out = {};
     for (int i = 1; i < argc; i++) {
@@ -41,10 +53,17 @@ bool parse_game_command_line(int argc, char** argv, game_command_line* out) {
             if (has_next && std::strncmp(argv[i + 1], "--", 2) != 0) out->resource_path = argv[++i];
         } else if (std::strcmp(arg, "--force") == 0) {
             out->force = true;
+        } else if (std::strcmp(arg, "--record") == 0 && has_next) {
+            out->record_path = argv[++i];
+        } else if (int mode = demo_mode_of(arg); mode != 0 && has_next) {
+            if (out->demo_mode != 0 && out->demo_mode != mode) return false;
+            out->demo_mode = mode;
+            out->demo_path = argv[++i];
         } else {
             return false;
         }
     }
+    if (out->record_path && out->demo_mode != 0) return false;
     return !out->force || out->extract;
 }
 

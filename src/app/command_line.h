@@ -18,6 +18,9 @@ struct game_command_line {
     bool extract;
     const char* resource_path;  // null when not given
     bool force;
+    const char* record_path;  // --record FILE; null when not given
+    int demo_mode;            // DEMO_PLAY, DEMO_VERIFY or DEMO_TIMEDEMO (app/demo_run.h); 0 when none
+    const char* demo_path;    // the recording those play
 };
 
 struct viewer_command_line {
@@ -28,6 +31,7 @@ struct viewer_command_line {
 // A decimal integer: leading white space, one optional sign, digits and
 // nothing after them; false when malformed or beyond 32 bits.
 bool read_decimal(const char* text, int32_t* value);
-// The arguments after the program name (argv[0]); false when rejected.
+// The arguments after the program name (argv[0]); false when rejected. A
+// recording is made or played, not both, and played one way only.
 bool parse_game_command_line(int argc, char** argv, game_command_line* out);
 bool parse_viewer_command_line(int argc, char** argv, viewer_command_line* out);

@@ -2,8 +2,9 @@
 // and the hand-over to the game or the viewer.
 #include "app/startup.h"
 
-#include <SDL3/SDL_filesystem.h>
 #include <SDL3/SDL_error.h>
+#include <SDL3/SDL_filesystem.h>
+#include <SDL3/SDL_hints.h>
 #include <SDL3/SDL_stdinc.h>
 
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <ctime>
 
 #include "app/command_line.h"
+#include "app/demo_run.h"
 #include "app/locate.h"
 #include "app/present_count.h"
 #include "app/viewer.h"
@@ -79,6 +81,46 @@ const char* score_file_path(bool user_folder, char* buffer, size_t size) {
 
 namespace {
 
+// The assets folder loaded and checked against the game's needs; null after
+// reporting why not (on standard error only when no window is to open).
+asset_set* load_checked_assets(const game_command_line* cl, bool window) {
+    const char* folder = cl->assets_dir ? cl->assets_dir : find_assets();
+    if (!folder) return nullptr;
+    char msg[LOAD_MESSAGE_SIZE];
+    asset_set* set = load_assets(folder, LEVEL_TILE_SETS, msg, sizeof msg);
+    if (set && check_asset_counts(set, msg, sizeof msg)) return set;
+    if (window)
+        host_report_failure(msg);
+    else
+        std::fprintf(stderr, "brimwald: %s\n", msg);
+    free_assets(set);
+    return nullptr;
+}
+
+// --play, --verify and --timedemo: the recording's header says how to play.
+int run_playback(const game_command_line* cl) {
+    bool window = cl->demo_mode != DEMO_VERIFY;
+    asset_set* set = load_checked_assets(cl, window);
+    if (!set) return 1;
+    char msg[LOAD_MESSAGE_SIZE];
+    bool ok = open_recording(cl->demo_path, set, msg, sizeof msg);
+    if (ok && window) {
+        // Every frame drawn and presented, on no screen.
+        if (cl->demo_mode == DEMO_TIMEDEMO) SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "dummy");
+        ok = host_open("Brimwald", msg, sizeof msg);
+    }
+    if (!ok) {
+        if (window)
+            host_report_failure(msg);
+        else
+            std::fprintf(stderr, "brimwald: %s\n", msg);
+        free_assets(set);
+        return 1;
+    }
+    if (window) std::atexit(host_teardown);
+    play_recording(set, cl->demo_mode);
+}
+
 int run_game_program(int argc, char** argv, bool user_scores) {
     game_command_line cl;
     if (!parse_game_command_line(argc, argv, &cl)) {
@@ -86,16 +128,12 @@ int run_game_program(int argc, char** argv, bool user_scores) {
         return 2;
     }
     if (cl.extract) return run_extraction(&cl);
+    if (cl.demo_mode != 0) return run_playback(&cl);
 
-    const char* folder = cl.assets_dir ? cl.assets_dir : find_assets();
-    if (!folder) return 1;
+    asset_set* set = load_checked_assets(&cl, true);
+    if (!set) return 1;
     char msg[LOAD_MESSAGE_SIZE];
-    asset_set* set = load_assets(folder, LEVEL_TILE_SETS, msg, sizeof msg);
-    if (!set) {
-        host_report_failure(msg);
-        return 1;
-    }
-    if (!check_asset_counts(set, msg, sizeof msg) || !host_open("Brimwald", msg, sizeof msg)) {
+    if (!host_open("Brimwald", msg, sizeof msg)) {
         host_report_failure(msg);
         free_assets(set);
         return 1;
@@ -113,6 +151,7 @@ int run_game_program(int argc, char** argv, bool user_scores) {
     options.fps = cl.fps;
     count_presents_if_asked();
     // The game ends the process itself, with status 0, when the player quits.
+    if (cl.record_path) record_game(set, &options, cl.record_path);
     run_game(set, &options);
 }
 

@@ -33,6 +33,10 @@ struct game_options {
     bool (*tick_hook)(game_state* g, int mode, void* user_data);
     // Called at the start of every key wait.
     void (*key_hook)(game_state* g, void* user_data);
+    // The table is shown but never stored: a game that did not start fairly.
+    uint8_t scores_read_only;
+    // The table to start with; null reads it from score_path.
+    const high_score* high_scores;
 };
 
 constexpr int ITEM_FLAGS = 86;  // numbered 1 to 85
@@ -56,6 +60,7 @@ struct game_state {
     uint32_t random_state;
     high_score high_scores[HIGH_SCORES];
     const char* score_path;
+    uint8_t scores_read_only;
     uint8_t sound_on;
     void* user_data;
     bool (*tick_hook)(game_state* g, int mode, void* user_data);

@@ -9,6 +9,7 @@
 namespace {
 
 const host_backend* current = nullptr;
+const host_tap* tap = nullptr;
 
 // A still picture presented every few milliseconds costs a core under some
 // X servers; the window needs it again only when it lost it, and now and
@@ -37,7 +38,13 @@ void host_use_backend(const host_backend* backend) {
     shown.valid = false;
 }
 
-uint32_t host_ticks() { return current ? current->ticks(current->user) : sdl_ticks(); }
+void host_use_tap(const host_tap* t) { tap = t; }
+
+uint32_t host_ticks() {
+    uint32_t ms = current ? current->ticks(current->user) : sdl_ticks();
+    if (tap) tap->ticks(tap->user, ms);
+    return ms;
+}
 
 void host_sleep(uint32_t ms) {
     if (current)
@@ -46,7 +53,17 @@ void host_sleep(uint32_t ms) {
         sdl_sleep(ms);
 }
 
-bool host_poll(host_event* out) { return current ? current->poll(current->user, out) : sdl_poll(out); }
+bool host_poll(host_event* out) {
+    bool got = current ? current->poll(current->user, out) : sdl_poll(out);
+    if (tap) tap->poll(tap->user, got, out);
+    return got;
+}
+
+uint32_t host_choose_vsync(uint32_t fps) {
+    uint32_t rate = current && current->choose_vsync ? current->choose_vsync(current->user, fps) : sdl_choose_vsync(fps);
+    if (tap) tap->vsync(tap->user, rate);
+    return rate;
+}
 
 void host_present(const uint8_t* page, const palette* pal) {
     uint32_t now = host_ticks();

@@ -15,6 +15,9 @@ void sdl_audio_stop();
 // Whether the game's vertical-blank waiting is on, so that presenting a frame
 // again is what paces it; asked by the present gate.
 bool sdl_presents_pace();
+// The window's vertical-blank choice for `fps` frames a second (host.h's
+// host_choose_vsync without a backend).
+uint32_t sdl_choose_vsync(uint32_t fps);
 // Called by the event poll when the window entered or left fullscreen by
 // whatever means, so that the next Alt+Enter goes the other way.
 void host_fullscreen_changed(bool fullscreen);

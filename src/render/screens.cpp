@@ -393,7 +393,7 @@ void enter_high_score(game_state* g, int place) {
         draw_name(g, name, cursor);
     }
     std::memcpy(entry->name, name, sizeof name);
-    store_high_scores(g->high_scores, g->score_path);
+    if (!g->scores_read_only) store_high_scores(g->high_scores, g->score_path);
     high_score_table(g, place);
 }
 
