@@ -329,12 +329,15 @@ TEST(DemoFile, RecordsComeBackAsTheyWereWritten) {
     std::memcpy(h.high_scores[3].name, "XY", 3);
     h.high_scores[3].score = 12345;
     ASSERT_TRUE(demo_writer_open(&w, file.c_str(), &h, msg, sizeof msg)) << msg;
-    const demo_record written[] = {
-        {DEMO_VSYNC, 60, 0},      {DEMO_CLOCK, 0, 0},        {DEMO_CLOCK, 63, 0},
-        {DEMO_CLOCK, 127, 0},     {DEMO_CLOCK, 100000, 0},   {DEMO_NOTHING, 0, 0},
-        {DEMO_KEY_DOWN, 77, 0},   {DEMO_KEY_UP, 77, 0},      {DEMO_CHECK, 90, 0x0123456789ABCDEFull},
-        {DEMO_CLOCK, 100000 + 0x7FFFFFFFu, 0}, {DEMO_QUIT, 0, 0}, {DEMO_END, 91, ~0ull},
+    std::vector<demo_record> written = {
+        {DEMO_VSYNC, 60, 0},    {DEMO_CLOCK, 0, 0},     {DEMO_CLOCK, 63, 0}, {DEMO_CLOCK, 127, 0},
+        {DEMO_CLOCK, 100000, 0}, {DEMO_NOTHING, 0, 0},  {DEMO_CLOCK, 100003, 0},
     };
+    for (int i = 0; i < 20; i++) written.push_back({DEMO_CLOCK, 100003, 0});
+    for (const demo_record& rec : std::vector<demo_record>{
+             {DEMO_KEY_DOWN, 77, 0}, {DEMO_KEY_UP, 77, 0}, {DEMO_CHECK, 90, 0x0123456789ABCDEFull},
+             {DEMO_CLOCK, 100003 + 0x7FFFFFFFu, 0}, {DEMO_QUIT, 0, 0}, {DEMO_END, 91, ~0ull}})
+        written.push_back(rec);
     for (const demo_record& rec : written) demo_write(&w, &rec);
     ASSERT_TRUE(demo_writer_close(&w)) << w.error;
 
@@ -358,8 +361,9 @@ TEST(DemoFile, RecordsComeBackAsTheyWereWritten) {
     demo_record got;
     EXPECT_EQ(demo_read(&r, &got, msg, sizeof msg), DEMO_READ_END_OF_DATA);
     demo_reader_close(&r);
-    // A reading 0 to 63 ms after the last costs one byte.
-    EXPECT_EQ(read_bytes(file).size(), DEMO_HEADER_SIZE + 2 + 1 + 1 + 2 + 4 + 1 + 2 + 2 + 10 + 6 + 1 + 10);
+    // A reading 0 to 63 ms after the last costs one byte, an empty poll and
+    // the reading after it one, and up to 17 readings of an unchanged clock one.
+    EXPECT_EQ(read_bytes(file).size(), DEMO_HEADER_SIZE + 2 + 1 + 1 + 2 + 4 + 1 + 2 + 2 + 2 + 10 + 6 + 1 + 10);
 }
 
 TEST(DemoFile, TheWriterFlushesOnceASecondOfTheRecordedClock) {
@@ -413,8 +417,10 @@ TEST(DemoFile, BadFilesAreRefusedWithOneSentence) {
         {"a name too long", long_name, "place 3 of the header's high score table is impossible"},
         {"a negative score", top_bit, "place 1 of the header's high score table is impossible"},
         {"header alone", header, ""},
-        {"every record", header + std::string("\x05\x41\x42\x43\x10\x44\x10\x45\x3c\x40\x80\x01", 12) +
+        {"every record", header + std::string("\x05\x41\x42\x43\x10\x44\x10\x45\x3c\x40\x80\x01\x50\x5f\x60\x7f", 16) +
                              std::string("\x46\x5a", 2) + std::string(8, 'x') + end, ""},
+        {"past the short runs", header + "\x8f", "byte 138 holds a record of kind 0x8f, which does not exist"},
+        {"between the tags", header + "\x48", "byte 138 holds a record of kind 0x48, which does not exist"},
         {"a clock running backwards", header + std::string("\x40\xff\xff\xff\xff\x0f", 6),
          "the clock runs backwards at byte 138"},
         {"a varint too long", header + std::string("\x40\xff\xff\xff\xff\xff\x01", 7),

@@ -110,8 +110,17 @@ void say_since(char* out, size_t size) {
         out[0] = 0;
 }
 
+void say_timedemo() {
+    if (pl.mode != DEMO_TIMEDEMO) return;
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - pl.started).count();
+    std::printf("brimwald: %s: timedemo: %llu frames in %.3f s, %.0f frames a second (%u game frames)\n", pl.path,
+                (unsigned long long)pl.presents, seconds, seconds > 0 ? double(pl.presents) / seconds : 0.0,
+                pl.frames);
+}
+
 // Ends the process from inside the game: the exit handler stays quiet.
 [[noreturn]] void end_playback(int status) {
+    if (!pl.finished && status == 0) say_timedemo();
     pl.finished = true;
     std::fflush(stdout);
     std::fflush(stderr);
@@ -301,12 +310,7 @@ void finish_playback() {
         std::printf("brimwald: %s: %u frames, level %u, score %ld, state %016llx: as recorded\n", pl.path, pl.frames,
                     pl.g ? unsigned(pl.g->level) : 0u, pl.g ? long(pl.g->score) : 0L, (unsigned long long)digest);
     }
-    if (pl.mode == DEMO_TIMEDEMO) {
-        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - pl.started).count();
-        std::printf("brimwald: %s: timedemo: %llu frames in %.3f s, %.0f frames a second (%u game frames)\n",
-                    pl.path, (unsigned long long)pl.presents, seconds,
-                    seconds > 0 ? double(pl.presents) / seconds : 0.0, pl.frames);
-    }
+    say_timedemo();
     std::fflush(stdout);
     std::fflush(stderr);
     if (status != 0) std::_Exit(status);

@@ -2,6 +2,7 @@
 #include "game/demo.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdarg>
 #include <cstring>
 
@@ -23,7 +24,15 @@ enum : uint8_t {
     TAG_VSYNC = 0x45,  // a varint rate follows
     TAG_CHECK = 0x46,  // a varint frame and eight digest bytes follow
     TAG_END = 0x47,
+    // The two commonest runs in one byte each: 2 to 17 readings that found
+    // the clock where it was, and an empty poll with the reading after it
+    // (0 to 31 ms on).
+    TAG_SAME_CLOCK = 0x50,
+    TAG_IDLE = 0x60,
 };
+constexpr uint32_t SAME_CLOCK_MOST = 17;
+constexpr uint32_t IDLE_DELTA_LIMIT = 32;
+constexpr size_t NONE = SIZE_MAX;
 constexpr size_t LONGEST_RECORD = 1 + 5 + 8;
 constexpr uint32_t BACKWARDS = 0x80000000u;
 constexpr int SCORE_RECORD = 11;
@@ -184,6 +193,7 @@ bool demo_writer_open(demo_writer* w, const char* path, const demo_header* h, ch
     w->flushed_at = 0;
     w->failed = false;
     w->error[0] = 0;
+    w->last_poll = w->last_same = NONE;
     std::FILE* f = std::fopen(path, "wb");
     if (!f) {
         say(msg, size, "%s: cannot write the recording (%s)", path, std::strerror(errno));
@@ -206,6 +216,8 @@ bool demo_writer_open(demo_writer* w, const char* path, const demo_header* h, ch
 bool demo_writer_flush(demo_writer* w) {
     if (w->failed || !w->file) return false;
     w->flushed_at = w->clock;
+    // What left the buffer is no longer there to be merged with.
+    w->last_poll = w->last_same = NONE;
     if (w->used == 0) return true;
     errno = 0;
     size_t wrote = std::fwrite(w->buffer, 1, w->used, w->file);
@@ -222,11 +234,23 @@ void demo_write(demo_writer* w, const demo_record* r) {
     if (w->failed || !w->file) return;
     uint8_t* p = w->buffer + w->used;
     size_t n = 0;
+    size_t poll_at = w->last_poll, same_at = w->last_same;
+    w->last_poll = w->last_same = NONE;
     switch (r->kind) {
         case DEMO_CLOCK: {
             uint32_t delta = r->value - w->clock;
             w->clock = r->value;
-            if (delta < SHORT_CLOCK_LIMIT) {
+            size_t last = w->used > 0 ? w->used - 1 : NONE - 1;
+            if (delta < IDLE_DELTA_LIMIT && poll_at == last) {
+                w->buffer[last] = uint8_t(TAG_IDLE + delta);
+            } else if (delta == 0 && same_at == last && w->buffer[last] == 0) {
+                w->buffer[last] = TAG_SAME_CLOCK;
+                w->last_same = last;
+            } else if (delta == 0 && same_at == last && w->buffer[last] < TAG_SAME_CLOCK + SAME_CLOCK_MOST - 2) {
+                w->buffer[last]++;
+                w->last_same = last;
+            } else if (delta < SHORT_CLOCK_LIMIT) {
+                if (delta == 0) w->last_same = w->used;
                 p[n++] = uint8_t(delta);
             } else {
                 p[n++] = TAG_CLOCK;
@@ -234,7 +258,10 @@ void demo_write(demo_writer* w, const demo_record* r) {
             }
             break;
         }
-        case DEMO_NOTHING: p[n++] = TAG_NOTHING; break;
+        case DEMO_NOTHING:
+            w->last_poll = w->used;
+            p[n++] = TAG_NOTHING;
+            break;
         case DEMO_QUIT: p[n++] = TAG_QUIT; break;
         case DEMO_KEY_DOWN:
         case DEMO_KEY_UP:
@@ -330,6 +357,9 @@ bool demo_reader_start(demo_reader* r, std::FILE* file, const char* name, char* 
     r->read_error = false;
     r->clock = 0;
     r->ended = false;
+    r->pending_same = 0;
+    r->pending_idle = false;
+    r->idle_delta = 0;
     std::setvbuf(file, nullptr, _IONBF, 0);
     uint8_t bytes[DEMO_HEADER_SIZE];
     size_t got = 0;
@@ -368,6 +398,17 @@ bool demo_reader_open(demo_reader* r, const char* path, char* msg, size_t size) 
 }
 
 demo_read_result demo_read(demo_reader* r, demo_record* out, char* msg, size_t size) {
+    // The readings a one-byte run still holds.
+    if (r->pending_same > 0 || r->pending_idle) {
+        if (r->pending_idle) {
+            r->pending_idle = false;
+            r->clock += r->idle_delta;
+        } else {
+            r->pending_same--;
+        }
+        *out = {DEMO_CLOCK, r->clock, 0};
+        return DEMO_READ_RECORD;
+    }
     uint64_t start = position(r);
     int tag = next_byte(r);
     if (tag < 0) {
@@ -395,6 +436,17 @@ demo_read_result demo_read(demo_reader* r, demo_record* out, char* msg, size_t s
         r->clock += delta;
         out->kind = DEMO_CLOCK;
         out->value = r->clock;
+        return DEMO_READ_RECORD;
+    }
+    if (tag >= TAG_SAME_CLOCK && tag < TAG_SAME_CLOCK + int(SAME_CLOCK_MOST) - 1) {
+        r->pending_same = uint32_t(tag - TAG_SAME_CLOCK) + 1;
+        *out = {DEMO_CLOCK, r->clock, 0};
+        return DEMO_READ_RECORD;
+    }
+    if (tag >= TAG_IDLE && tag < TAG_IDLE + int(IDLE_DELTA_LIMIT)) {
+        r->pending_idle = true;
+        r->idle_delta = uint32_t(tag - TAG_IDLE);
+        out->kind = DEMO_NOTHING;
         return DEMO_READ_RECORD;
     }
     switch (tag) {

@@ -76,6 +76,8 @@ struct demo_writer {
     size_t used;
     uint32_t clock;       // the last reading written
     uint32_t flushed_at;  // the reading at the last flush
+    // Where the last record began when a reading may still merge into it.
+    size_t last_poll, last_same;
     bool failed;
     char error[256];  // why, once failed
 };
@@ -102,6 +104,9 @@ struct demo_reader {
     bool read_error;
     uint32_t clock;
     bool ended;  // the trailer was read
+    uint32_t pending_same;  // readings of an unchanged clock still to give
+    bool pending_idle;      // the reading after an empty poll still to give
+    uint32_t idle_delta;
     demo_header header;
 };
 

@@ -1,0 +1,134 @@
+// Records the suite's regression demos: scripted runs of the real game on the
+// open assets, on virtual time, through the real recorder. A run that no
+// longer shows what it is meant to (the route walked changed with the
+// levels, say) fails here, and its old recording stays as it was.
+//
+//     build/record_demos [FOLDER]     (default: the source's tests/demos)
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/demo_run.h"
+#include "game/game.h"
+#include "replay_script.h"
+
+namespace {
+
+using namespace level_2_steps;
+
+std::string recording;
+
+void record_entry(const asset_set* set, const game_options* options) {
+    record_game(set, options, recording.c_str());
+}
+
+// The first place of the table, the options and the lives as the game quit.
+std::string table_and_options(const game_state* g) {
+    return "best=" + std::to_string(g->high_scores[0].score);
+}
+
+struct demo {
+    const char* name;
+    bool original;
+    void (*script)(replay_script& s);
+    // What the exit line must hold, in order.
+    std::vector<std::string> expected;
+};
+
+void quit_on_the_lobby(replay_script& s) { s.wait(100).chord(KEY_CTRL, KEY_Q).wait(500); }
+
+void to_level_2(replay_script& s) {
+    start(s);
+    through_the_play_door(s);
+    into_level_2(s);
+}
+
+// Through the play door to level 2, the coin on its ledge, and back through
+// its door to the lobby, whose new game asks for the name; F6 on the title
+// and F8 on the map screen.
+void lobby_and_level_2(replay_script& s) {
+    s.wait(200).tap(KEY_F6);
+    start(s);
+    through_the_play_door(s);
+    s.tap(KEY_F8);
+    into_level_2(s);
+    into_the_hollow(s);
+    over_the_water(s);
+    up_to_the_ledge(s);
+    back_to_the_door(s);
+    through_the_door_back(s);
+    name_typed(s);
+    past_the_table(s);
+    a_new_game(s);
+    quit_on_the_lobby(s);
+}
+
+// Six lives lost on level 2's spike, the game over, the name entry, and F9
+// into the other mode before the quit.
+void game_over(replay_script& s) {
+    to_level_2(s);
+    five_lives_lost(s);
+    the_last_life_lost(s);
+    name_typed(s);
+    past_the_table(s);
+    a_new_game(s);
+    s.tap(KEY_F9);
+    quit_on_the_lobby(s);
+}
+
+const demo DEMOS[] = {
+    {"lobby_and_level_2_improved", false, lobby_and_level_2,
+     {" level=1 ", " lives=6 ", " mode=improved smooth=0 fps=60 ", " best=250"}},
+    {"lobby_and_level_2_original", true, lobby_and_level_2,
+     {" level=1 ", " lives=6 ", " mode=original ", " best=250"}},
+    {"game_over_original", true, game_over, {" level=1 ", " lives=6 ", " mode=improved ", " best=250"}},
+    {"game_over_improved", false, game_over, {" level=1 ", " lives=6 ", " mode=original ", " best=250"}},
+};
+
+bool holds_in_order(const std::string& line, const std::vector<std::string>& parts) {
+    size_t at = 0;
+    for (const std::string& p : parts) {
+        at = line.find(p, at);
+        if (at == std::string::npos) return false;
+        at += p.size();
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string folder = argc > 1 ? argv[1] : BRIMWALD_SOURCE_DIR "/tests/demos";
+    int failed = 0;
+    for (const demo& d : DEMOS) {
+        replay_script s;
+        d.script(s);
+        std::string path = folder + "/" + d.name + ".dem";
+        recording = path + ".new";
+        replay_options o;
+        o.original = d.original;
+        o.entry = record_entry;
+        o.dump_at_exit = true;
+        o.describe = table_and_options;
+        o.real_limit_ms = 60000;
+        std::string end = run_replay(s.keys, o);
+        if (end.rfind("exit 0: ", 0) != 0 || !holds_in_order(end, d.expected)) {
+            std::fprintf(stderr, "record_demos: %s no longer ends as it should; kept the old recording\n  it ended: %s\n",
+                         d.name, end.c_str());
+            std::remove(recording.c_str());
+            failed++;
+            std::fflush(stderr);
+            continue;
+        }
+        if (std::rename(recording.c_str(), path.c_str()) != 0) {
+            std::perror(path.c_str());
+            failed++;
+            continue;
+        }
+        std::printf("record_demos: wrote %s (%.1f s of play)\n  it ended: %s\n", path.c_str(), s.now / 1000.0,
+                    end.c_str());
+        std::fflush(stdout);
+    }
+    return failed ? 1 : 0;
+}
