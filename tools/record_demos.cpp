@@ -4,6 +4,12 @@
 // levels, say) fails here, and its old recording stays as it was.
 //
 //     build/record_demos [FOLDER]     (default: the source's tests/demos)
+//     build/record_demos --long FILE [--original]
+//
+// --long records ten minutes of play for the benchmarks: level 2 reached,
+// then random walking, jumping and firing, and Enter for the title and the
+// name entry (no Down, so no door is taken),
+// from a fixed seed, and the close button.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -96,9 +102,45 @@ bool holds_in_order(const std::string& line, const std::vector<std::string>& par
     return true;
 }
 
+constexpr uint32_t LONG_RUN_MS = 600000;
+
+void long_run(replay_script& s) {
+    to_level_2(s);
+    into_the_hollow(s);
+    static const uint8_t KEYS[] = {KEY_LEFT, KEY_RIGHT, KEY_RIGHT, KEY_UP, KEY_SPACE, KEY_PAD5, KEY_ENTER};
+    uint32_t x = 2463534242u;
+    while (s.now < LONG_RUN_MS) {
+        x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+        uint8_t key = KEYS[x % sizeof KEYS];
+        s.hold(key, 50 + (x >> 8) % 900).wait((x >> 20) % 400);
+    }
+    s.close_window();
+}
+
+int record_long(const std::string& path, bool original) {
+    replay_script s;
+    long_run(s);
+    recording = path;
+    replay_options o;
+    o.original = original;
+    o.entry = record_entry;
+    o.dump_at_exit = true;
+    o.virtual_limit = LONG_RUN_MS + 60000;
+    o.real_limit_ms = 120000;
+    std::string end = run_replay(s.keys, o);
+    if (end.rfind("exit 0: ", 0) != 0 || dump_field(end.substr(8), "t") < long(LONG_RUN_MS)) {
+        std::fprintf(stderr, "record_demos: the long run ended early: %s\n", end.c_str());
+        return 1;
+    }
+    std::printf("record_demos: wrote %s (%.1f s of play)\n", path.c_str(), s.now / 1000.0);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 3 && std::strcmp(argv[1], "--long") == 0)
+        return record_long(argv[2], argc >= 4 && std::strcmp(argv[3], "--original") == 0);
     std::string folder = argc > 1 ? argv[1] : BRIMWALD_SOURCE_DIR "/tests/demos";
     int failed = 0;
     for (const demo& d : DEMOS) {
