@@ -38,7 +38,11 @@ void host_use_backend(const host_backend* backend) {
     shown.valid = false;
 }
 
-void host_use_tap(const host_tap* t) { tap = t; }
+const host_tap* host_use_tap(const host_tap* t) {
+    const host_tap* before = tap;
+    tap = t;
+    return before;
+}
 
 uint32_t host_ticks() {
     uint32_t ms = current ? current->ticks(current->user) : sdl_ticks();

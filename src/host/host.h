@@ -126,5 +126,7 @@ struct host_tap {
     void (*vsync)(void* user, uint32_t rate);
 };
 
-// Called by the recorder as it starts and stops; null watches nothing.
-void host_use_tap(const host_tap* tap);
+// Called by the recorder as it starts and stops, and by a test host around
+// host calls of its own that are no part of the game; null watches nothing.
+// Returns the tap it replaces.
+const host_tap* host_use_tap(const host_tap* tap);
