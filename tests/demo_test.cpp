@@ -166,6 +166,14 @@ TEST(Demos, APlaybackTakesTheRecordedTableAndNeitherReadsNorWritesScoreDat) {
     r = run_game_program(OPEN_ASSETS + " --verify table.dem", dir.path);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_FALSE(std::ifstream(dir.file("score.dat")).good());
+
+    // The header's table is the one played: another first score goes another way.
+    std::string bytes = read_bytes(dir.file("table.dem"));
+    bytes[50 + 8]++;
+    write_bytes(dir.file("table.dem"), bytes);
+    r = run_game_program(OPEN_ASSETS + " --verify table.dem", dir.path);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("no longer matched the recording"), std::string::npos) << r.err;
 }
 
 // Each record's kind and where it begins.
