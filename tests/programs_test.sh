@@ -39,6 +39,10 @@ expect "joined value" 2 err "$usage" -- "$game" --fps=30
 expect "viewer level 0" 2 err "$view_usage" -- "$view" 0
 expect "viewer level 21" 2 err "$view_usage" -- "$view" 21
 expect "viewer trailing assets" 2 err "$view_usage" -- "$view" --assets
+expect "play without a file" 2 err "$usage" -- "$game" --play
+expect "record and verify" 2 err "$usage" -- "$game" --record a.dem --verify b.dem
+expect "verify a missing recording" 1 err "brimwald: $work/none.dem: cannot open the recording (No such file or directory)" -- "$game" --assets "$build/assets" --verify "$work/none.dem"
+expect "verify without a manifest" 1 err "$missing" -- "$game" --assets "$work/none" --verify "$work/none.dem"
 expect "game without manifest" 1 err "$missing" -- "$game" --assets "$work/none"
 expect "viewer without manifest" 1 err "$missing" -- "$view" --assets "$work/none" 3
 mkdir -p "$work/broken"
