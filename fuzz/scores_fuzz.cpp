@@ -53,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // What was accepted is stored and read back as the same table. A zero
     // byte inside a name ends it, as it does on the screen.
     std::string again = scratch_folder() + "/again.dat";
-    if (!store_high_scores(table, again.c_str())) fuzz_fault("store_high_scores", "a write that failed");
+    char message[SCORE_MESSAGE_SIZE];
+    if (!store_high_scores(table, again.c_str(), message, sizeof message)) fuzz_fault("store_high_scores", message);
     high_score reread[HIGH_SCORES];
     if (!load_high_scores(reread, again.c_str())) fuzz_fault("store_high_scores", "wrote a file that does not load");
     for (int i = 0; i < HIGH_SCORES; i++)

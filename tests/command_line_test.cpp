@@ -25,6 +25,14 @@ struct game_case {
     bool extract;
     const char* resource;
     bool force;
+    bool help = false;
+    bool version = false;
+    int fullscreen = -1;
+    int window_w = 0;
+    int window_h = 0;
+    bool no_sound = false;
+    bool integer_scaling = false;
+    bool no_settings = false;
 };
 
 std::string text(const char* s) { return s ? s : "(none)"; }
@@ -66,6 +74,46 @@ TEST(GameCommandLine, Table) {
         {{"--force", "--original"}, false},
         {{"--force", "--extract"}, true, false, 0, nullptr, true, nullptr, true},
         {{"--original", "--fps", "100", "--extract", "x.rsc", "--force"}, true, true, 100, nullptr, true, "x.rsc", true},
+        // --help and --version end the reading: what follows is not looked at.
+        {.args = {"--help"}, .accepted = true, .help = true},
+        {.args = {"--version"}, .accepted = true, .version = true},
+        {.args = {"--help", "--fps", "9", "junk"}, .accepted = true, .help = true},
+        {.args = {"--original", "--version", "--help"}, .accepted = true, .original = true, .version = true},
+        {.args = {"--fps", "9", "--help"}, .accepted = false},
+        {.args = {"-h"}, .accepted = false},
+        {.args = {"--help=all"}, .accepted = false},
+        {.args = {"--fullscreen"}, .accepted = true, .fullscreen = 1},
+        {.args = {"--window", "800x600"}, .accepted = true, .fullscreen = 0, .window_w = 800, .window_h = 600},
+        {.args = {"--window", "320X240"}, .accepted = true, .fullscreen = 0, .window_w = 320, .window_h = 240},
+        {.args = {"--window", "16384x16384"}, .accepted = true, .fullscreen = 0, .window_w = 16384, .window_h = 16384},
+        {.args = {"--window", "319x240"}, .accepted = false},
+        {.args = {"--window", "320x239"}, .accepted = false},
+        {.args = {"--window", "16385x600"}, .accepted = false},
+        {.args = {"--window", "800"}, .accepted = false},
+        {.args = {"--window", "800x"}, .accepted = false},
+        {.args = {"--window", "x600"}, .accepted = false},
+        {.args = {"--window", "800x600x"}, .accepted = false},
+        {.args = {"--window", "+800x600"}, .accepted = false},
+        {.args = {"--window", "auto"}, .accepted = false},
+        {.args = {"--window"}, .accepted = false},
+        {.args = {"--window=800x600"}, .accepted = false},
+        {.args = {"--scale", "1"}, .accepted = true, .fullscreen = 0, .window_w = 320, .window_h = 240},
+        {.args = {"--scale", "3"}, .accepted = true, .fullscreen = 0, .window_w = 960, .window_h = 720},
+        {.args = {"--scale", "16"}, .accepted = true, .fullscreen = 0, .window_w = 5120, .window_h = 3840},
+        {.args = {"--scale", "0"}, .accepted = false},
+        {.args = {"--scale", "17"}, .accepted = false},
+        {.args = {"--scale", "2.5"}, .accepted = false},
+        {.args = {"--scale"}, .accepted = false},
+        // The last of --fullscreen, --window and --scale says how the game opens;
+        // a size given before --fullscreen is the window to come back to.
+        {.args = {"--fullscreen", "--scale", "2"}, .accepted = true, .fullscreen = 0, .window_w = 640, .window_h = 480},
+        {.args = {"--window", "800x600", "--fullscreen"}, .accepted = true, .fullscreen = 1, .window_w = 800, .window_h = 600},
+        {.args = {"--scale", "2", "--window", "700x500"}, .accepted = true, .fullscreen = 0, .window_w = 700, .window_h = 500},
+        {.args = {"--no-sound", "--integer-scaling", "--no-settings"}, .accepted = true, .no_sound = true,
+         .integer_scaling = true, .no_settings = true},
+        {.args = {"--no-sound", "--original", "--fps", "60"}, .accepted = true, .original = true, .fps = 60,
+         .no_sound = true},
+        {.args = {"--nosound"}, .accepted = false},
     };
     for (const game_case& c : cases) {
         std::vector<std::string> args = c.args;
@@ -84,6 +132,14 @@ TEST(GameCommandLine, Table) {
         EXPECT_EQ(cl.extract, c.extract);
         EXPECT_EQ(text(cl.resource_path), text(c.resource));
         EXPECT_EQ(cl.force, c.force);
+        EXPECT_EQ(cl.help, c.help);
+        EXPECT_EQ(cl.version, c.version);
+        EXPECT_EQ(cl.fullscreen, c.fullscreen);
+        EXPECT_EQ(cl.window_w, c.window_w);
+        EXPECT_EQ(cl.window_h, c.window_h);
+        EXPECT_EQ(cl.no_sound, c.no_sound);
+        EXPECT_EQ(cl.integer_scaling, c.integer_scaling);
+        EXPECT_EQ(cl.no_settings, c.no_settings);
     }
 }
 
@@ -136,6 +192,8 @@ TEST(ViewerCommandLine, Table) {
         bool accepted;
         const char* assets;
         int level_index;
+        bool help = false;
+        bool version = false;
     } cases[] = {
         {{}, true, nullptr, 0},
         {{"1"}, true, nullptr, 0},
@@ -153,6 +211,10 @@ TEST(ViewerCommandLine, Table) {
         {{"--assets"}, false},
         {{"5", "--assets"}, false},
         {{"--original"}, false},
+        {{"--help"}, true, nullptr, 0, true, false},
+        {{"--version", "0"}, true, nullptr, 0, false, true},
+        {{"3", "--help"}, true, nullptr, 2, true, false},
+        {{"0", "--help"}, false},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = c.args;
@@ -167,6 +229,8 @@ TEST(ViewerCommandLine, Table) {
         if (!accepted) continue;
         EXPECT_EQ(text(cl.assets_dir), text(c.assets));
         EXPECT_EQ(cl.level_index, c.level_index);
+        EXPECT_EQ(cl.help, c.help);
+        EXPECT_EQ(cl.version, c.version);
     }
 }
 

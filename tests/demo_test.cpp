@@ -331,6 +331,7 @@ TEST(DemoFile, RecordsComeBackAsTheyWereWritten) {
     char msg[512];
     demo_header h = plain_header();
     h.original = 1;
+    h.no_sound = 1;
     h.fps = 60;
     h.seed = 0xDEADBEEF;
     h.assets_digest[0] = 0xAB;
@@ -353,6 +354,8 @@ TEST(DemoFile, RecordsComeBackAsTheyWereWritten) {
     ASSERT_TRUE(demo_reader_open(&r, file.c_str(), msg, sizeof msg)) << msg;
     EXPECT_EQ(r.header.original, 1);
     EXPECT_EQ(r.header.smooth, 1);
+    EXPECT_EQ(r.header.no_sound, 1);
+    EXPECT_EQ(r.header.key_repeat, 1);
     EXPECT_EQ(r.header.fps, 60);
     EXPECT_EQ(r.header.seed, 0xDEADBEEFu);
     EXPECT_EQ(r.header.assets_digest[0], 0xAB);
@@ -403,7 +406,7 @@ TEST(DemoFile, BadFilesAreRefusedWithOneSentence) {
     std::string v2 = header;
     v2[8] = 2;
     std::string flags = header;
-    flags[9] = char(0x1F);
+    flags[9] = char(0x3F);
     std::string long_name = header;
     long_name[50 + 11 * 2] = 7;
     std::string top_bit = header;
@@ -420,7 +423,7 @@ TEST(DemoFile, BadFilesAreRefusedWithOneSentence) {
         {"magic only", "BRIMDEMO", "the recording ends inside its header"},
         {"a newer version", v2, "the recording is of format version 2; this game plays version 1 only"},
         {"cut in the header", header.substr(0, 60), "the recording ends inside its header"},
-        {"unknown option bits", flags, "the header's options hold unknown bits (0x1f)"},
+        {"unknown option bits", flags, "the header's options hold unknown bits (0x3f)"},
         {"impossible frame rate", header_bytes(bad_fps), "the header's frame rate 7 is impossible (0, or 10 to 500)"},
         {"a name too long", long_name, "place 3 of the header's high score table is impossible"},
         {"a negative score", top_bit, "place 1 of the header's high score table is impossible"},

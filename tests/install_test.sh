@@ -2,7 +2,8 @@
 # cmake --install into a private prefix: the layout, the links, the installed
 # programs finding their assets from any folder, the installed game keeping
 # its scores in the user's data folder (and the build folder's not), and the
-# desktop entry and metainfo checked by their validators where installed.
+# desktop entry and metainfo checked by their validators where installed, and
+# the manual page.
 # $1 is the build folder.
 set -u
 build=$(cd "${1:?the build folder}" && pwd)
@@ -24,7 +25,7 @@ fi
 # The layout.
 for f in lib/brimwald/brimwald lib/brimwald/brimwald_view lib/brimwald/assets/manifest.jsn \
          share/applications/$app.desktop share/metainfo/$app.metainfo.xml \
-         share/icons/hicolor/128x128/apps/$app.png; do
+         share/icons/hicolor/128x128/apps/$app.png share/man/man6/brimwald.6; do
     if [ -f "$prefix/$f" ]; then pass; else fail "layout: $f is missing"; fi
 done
 for p in brimwald brimwald_view; do

@@ -161,3 +161,49 @@ TEST(SdlPoll, DeliversQuitAndTranslatedFirstPressesAndReleasesOnly) {
     EXPECT_FALSE(sdl_poll(&e));
     SDL_Quit();
 }
+
+// The player's keys: a bound key gives its action's code, the others keep
+// theirs, Ctrl+letter stays the letter, and a release gives what its press
+// gave, whatever Ctrl did meanwhile.
+TEST(SdlPoll, BoundKeysGiveTheirActionsCodes) {
+    ASSERT_TRUE(SDL_Init(SDL_INIT_EVENTS)) << SDL_GetError();
+    host_event e;
+    while (sdl_poll(&e)) {
+    }
+    // Left on A, jump and fire swapped, the door on S.
+    const uint16_t usages[] = {SDL_SCANCODE_A, SDL_SCANCODE_SPACE, SDL_SCANCODE_UP, SDL_SCANCODE_S, SDL_SCANCODE_M};
+    const uint8_t codes[] = {KEY_LEFT, KEY_UP, KEY_SPACE, KEY_DOWN, KEY_M};
+    host_bind_keys(usages, codes, 5);
+    struct {
+        bool down;
+        SDL_Scancode scancode;
+        bool ctrl;
+        uint8_t code;
+    } cases[] = {
+        {true, SDL_SCANCODE_A, false, KEY_LEFT},   {false, SDL_SCANCODE_A, false, KEY_LEFT},
+        {true, SDL_SCANCODE_LEFT, false, KEY_LEFT}, {true, SDL_SCANCODE_SPACE, false, KEY_UP},
+        {true, SDL_SCANCODE_UP, false, KEY_SPACE},  {true, SDL_SCANCODE_KP_8, false, KEY_UP},
+        {true, SDL_SCANCODE_M, false, KEY_M},       {true, SDL_SCANCODE_S, true, KEY_S},
+        {false, SDL_SCANCODE_S, false, KEY_S},      {true, SDL_SCANCODE_S, false, KEY_DOWN},
+        {false, SDL_SCANCODE_S, true, KEY_DOWN},    {true, SDL_SCANCODE_D, false, 32},
+    };
+    for (const auto& c : cases) {
+        SDL_Event ev = {};
+        ev.type = c.down ? SDL_EVENT_KEY_DOWN : SDL_EVENT_KEY_UP;
+        ev.key.scancode = c.scancode;
+        ev.key.down = c.down;
+        ev.key.mod = c.ctrl ? SDL_KMOD_LCTRL : SDL_KMOD_NONE;
+        ASSERT_TRUE(SDL_PushEvent(&ev));
+        // SDL's poll ends where a poll began, so an event pushed after one may
+        // wait for the next.
+        bool got = sdl_poll(&e) || sdl_poll(&e);
+        ASSERT_TRUE(got) << c.scancode << (c.down ? " down" : " up");
+        EXPECT_EQ(e.kind, c.down ? HOST_KEY_DOWN : HOST_KEY_UP) << c.scancode;
+        EXPECT_EQ(e.code, c.code) << c.scancode << (c.down ? " down" : " up") << (c.ctrl ? " with Ctrl" : "");
+    }
+    // No bindings: every key its own again.
+    host_bind_keys(nullptr, nullptr, 0);
+    EXPECT_EQ(xt_code_of_key_event(SDL_SCANCODE_A, true, false), 30);
+    EXPECT_EQ(xt_code_of_key_event(SDL_SCANCODE_A, false, false), 30);
+    SDL_Quit();
+}

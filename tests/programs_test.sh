@@ -66,6 +66,26 @@ else
 fi
 [ -e "$work/assets" ] && { echo "FAIL wrong file: it made an assets folder"; failures=$((failures + 1)); }
 
+# --help and --version answer on standard output with status 0, whatever follows.
+expect "help" 0 out "  --no-settings      start with the default settings and write no settings file" -- "$game" --help --fps 9
+expect "viewer help" 0 out "$view_usage" -- "$view" --help
+if "$game" --version >"$work/out" 2>"$work/err" && grep -qx "brimwald [0-9][0-9.]*, SDL 3\.[0-9]*\.[0-9]*" "$work/out"; then
+    passes=$((passes + 1))
+else
+    echo "FAIL version: unexpected answer"; cat "$work/out" "$work/err"; failures=$((failures + 1))
+fi
+
+# The settings file is read before anything else of the start; --no-settings
+# does not read it.
+mkdir -p "$work/config/brimwald"
+printf 'mode = ORIGINAL\nfps = fast\n' >"$work/config/brimwald/brimwald.ini"
+expect "broken setting" 1 err "brimwald: $work/config/brimwald/brimwald.ini:2: fps must be a whole number from 10 to 500; the line is ignored" \
+    -- env XDG_CONFIG_HOME="$work/config" "$game" --assets "$work/none"
+expect "no settings" 1 err "$missing" -- env XDG_CONFIG_HOME="$work/config" "$game" --no-settings --assets "$work/none"
+if grep -q "brimwald.ini" "$work/err"; then
+    echo "FAIL no settings: the file was read"; cat "$work/err"; failures=$((failures + 1))
+fi
+
 # A video driver that does not exist: the window cannot open (status 1), and
 # without a display the message goes to standard error only.
 if [ -e "$build/assets/manifest.jsn" ]; then

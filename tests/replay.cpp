@@ -202,6 +202,8 @@ void on_poll() {
     options.fps = o.fps;
     options.tick_hook = on_tick_wait;
     options.key_hook = on_key_wait;
+    options.setting_hook = o.setting_hook;
+    options.setting_user = o.setting_user;
     (o.entry ? o.entry : run_game)(set, &options);
     finish("returned: the entry came back, which run_game never does");
 }

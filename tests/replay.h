@@ -78,6 +78,9 @@ struct replay_options {
     // Added to the dump line after a space: what a test needs beyond the usual.
     std::string (*describe)(const game_state* g) = nullptr;
     bool dump_at_exit = false;
+    // The game's setting hook and its user, as game_options carries them.
+    void (*setting_hook)(const game_state* g, int setting, void* user) = nullptr;
+    void* setting_user = nullptr;
     uint32_t virtual_limit = 600000;  // ends a run that never dumps nor quits
     uint32_t real_limit_ms = 20000;   // ends a child that stopped calling the host
     // What the child runs; a stand-in lets the harness be tested on its own.

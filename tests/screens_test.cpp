@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -578,6 +579,7 @@ TEST_F(screens, TheNameIsTypedFromTheRightWithTheCursorUnderItsPlace) {
         g->screen = {};
         g->keyboard = {};
         default_high_scores(g->high_scores);
+        std::remove(score_file.c_str());  // the store reads what is on disk
         g->score = 4321;
         key_wait_log log;
         g->key_hook = record_key_wait;
@@ -661,6 +663,79 @@ TEST_F(screens, TheEntryShowsItsCaptionsAndTheTableAfterwards) {
     for (int i = 1; i <= HIGH_SCORES; i++)
         EXPECT_EQ(cells(table, 0, i + 1, 6), glyphs(g->high_scores[i - 1].name, i == 5 ? 2 : 1)) << i;
     EXPECT_EQ(g->last_key, KEY_ESCAPE);
+}
+
+TEST_F(screens, AStoreThatFailsSaysSoOverTheTable) {
+    std::string nowhere = folder.file("missing/score.dat");
+    g->score_path = nowhere.c_str();
+    g->score = 450;
+    std::vector<std::vector<uint8_t>> frames;
+    std::vector<uint32_t> frame_times;
+    host.on_present = [&](const uint8_t* f) {
+        frames.emplace_back(f, f + PAGE_BYTES);
+        frame_times.push_back(host.elapsed());
+    };
+    tap(400, KEY_T);
+    tap(450, KEY_ENTER);
+    tap(2500, KEY_ESCAPE);
+    start_at(0);
+    testing::internal::CaptureStderr();
+    enter_high_score(g.get(), 1);
+    std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_NE(printed.find("brimwald: The high scores were not saved in " + nowhere + ": "), std::string::npos)
+        << printed;
+    EXPECT_STREQ(g->notice_text, "SCORES NOT SAVED");
+    EXPECT_EQ(g->high_scores[0].score, 450) << "the table shown keeps the entry";
+    // The notice over every frame for a second and a half, then none: a frame
+    // that has it is not changed by drawing it again.
+    uint32_t stored_at = uint32_t(g->notice_time) - host.start;
+    int with_notice = 0, without = 0;
+    for (size_t i = 0; i < frames.size(); i++) {
+        std::vector<uint8_t> again = frames[i];
+        draw_notice(again.data(), "SCORES NOT SAVED");
+        bool has = again == frames[i];
+        if (frame_times[i] < stored_at) {
+            EXPECT_FALSE(has) << "at " << frame_times[i];
+        } else if (frame_times[i] - stored_at < 1500) {
+            EXPECT_TRUE(has) << "at " << frame_times[i];
+            with_notice++;
+        } else {
+            EXPECT_FALSE(has) << "at " << frame_times[i];
+            without++;
+        }
+    }
+    EXPECT_GT(with_notice, 10);
+    EXPECT_GT(without, 0);
+    EXPECT_FALSE(std::filesystem::exists(folder.file("missing")));
+}
+
+// Closing the window (SIGINT and SIGTERM arrive as the same quit request)
+// while the name is typed: the score is kept with the name as it stands.
+TEST_F(screens, QuittingDuringTheNameEntryStoresTheScoreFirst) {
+    struct {
+        const char* what;
+        std::vector<uint8_t> keys;
+        std::string stored;
+    } cases[] = {
+        {"two letters typed", {KEY_T, KEY_C}, name_of({' ', ' ', ' ', ' ', 129, 128})},
+        {"nothing typed", {}, "      "},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::remove(score_file.c_str());
+        default_high_scores(g->high_scores);
+        g->score = 777;
+        host.script.clear();
+        uint32_t at = 400;
+        for (uint8_t k : c.keys) tap(at += 50, k);
+        close_window(at + 50);
+        start_at(0);
+        EXPECT_EXIT(enter_high_score(g.get(), 1), testing::ExitedWithCode(0), "");
+        high_score loaded[HIGH_SCORES];
+        ASSERT_TRUE(load_high_scores(loaded, score_file.c_str()));
+        EXPECT_EQ(std::string(loaded[0].name), c.stored);
+        EXPECT_EQ(loaded[0].score, 777);
+    }
 }
 
 TEST_F(screens, ABigScoreIsCutInThePointsLineAndCappedInTheTable) {

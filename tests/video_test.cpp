@@ -3,6 +3,7 @@
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "assets/assets.h"
@@ -83,6 +84,55 @@ TEST(VideoHost, OpensPresentsAndTearsDownOnTheDummyDriver) {
     EXPECT_EQ(host_choose_vsync(30), 0u);  // no renderer any more
     sdl_present(page.data(), &pal);  // after teardown: nothing to draw to
     host_teardown();
+}
+
+// The window the settings ask for: the size as given when it fits the
+// display, cut to the display's usable area when it does not, the display
+// asked for or, when it is not there, the primary one; fullscreen from the
+// start when asked, and the window's own size kept for coming back.
+TEST(VideoHost, OpensTheWindowTheSettingsAskFor) {
+    SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "dummy");
+    ASSERT_TRUE(SDL_Init(SDL_INIT_VIDEO)) << SDL_GetError();
+    SDL_Rect usable = {};
+    ASSERT_TRUE(SDL_GetDisplayUsableBounds(SDL_GetPrimaryDisplay(), &usable)) << SDL_GetError();
+    SDL_Quit();
+    ASSERT_GT(usable.w, 640);
+    ASSERT_GT(usable.h, 480);
+    const struct {
+        host_window_choice asked;
+        int32_t w, h;
+        uint8_t fullscreen;
+    } cases[] = {
+        {{640, 480, 1, 0, 0}, 640, 480, 0},
+        {{usable.w + 1000, 480, 0, 0, 0}, usable.w, 480, 0},
+        {{640, usable.h + 1, 0, 0, 0}, 640, usable.h, 0},
+        {{20000, 20000, 9, 0, 0}, usable.w, usable.h, 0},
+        {{700, 500, 0, 1, 1}, 700, 500, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.asked.w) + "x" + std::to_string(c.asked.h));
+        char msg[256] = "";
+        SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "dummy");  // each teardown's SDL_Quit forgets it
+        ASSERT_TRUE(host_open_window("Brimwald test", &c.asked, msg, sizeof msg)) << msg;
+        host_window_choice now;
+        host_window_state(&now);
+        EXPECT_EQ(now.w, c.w);
+        EXPECT_EQ(now.h, c.h);
+        EXPECT_EQ(now.display, 1) << "the one display";
+        EXPECT_EQ(now.fullscreen, c.fullscreen);
+        EXPECT_EQ(now.integer_scaling, c.asked.integer_scaling);
+        int count = 0;
+        SDL_Window** windows = SDL_GetWindows(&count);
+        ASSERT_EQ(count, 1);
+        int w = 0, h = 0;
+        SDL_GetWindowSize(windows[0], &w, &h);
+        SDL_free(windows);
+        if (!c.fullscreen) {
+            EXPECT_EQ(w, c.w) << "the window itself";
+            EXPECT_EQ(h, c.h) << "the window itself";
+        }
+        host_teardown();
+    }
 }
 
 TEST(VideoHost, FailureReportGoesToStandardErrorWithTheDummyDriver) {

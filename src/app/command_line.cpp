@@ -5,6 +5,45 @@
 
 #include "app/demo_run.h"
 #include "assets/assets.h"
+#include "base/settings.h"
+
+const help_line GAME_HELP[] = {
+    {"--original", "start in ORIGINAL mode, the DOS game's timing and drawing"},
+    {"--fps N", "frames a second of IMPROVED drawing, 10 to 500"},
+    {"--assets DIR", "the assets folder to play (or, with --extract, to write)"},
+    {"--extract [RSC]", "write the assets folder from TORVEN.RSC and exit"},
+    {"--force", "with --extract, replace an assets folder that is there"},
+    {"--fullscreen", "start in fullscreen"},
+    {"--window WxH", "start in a window of W by H pixels"},
+    {"--scale N", "start in a window N times 320x200, in its 4:3 shape (1 to 16)"},
+    {"--integer-scaling", "in fullscreen, only whole multiples of the picture, with black borders"},
+    {"--no-sound", "start with the sound off (Ctrl+S turns it on)"},
+    {"--no-settings", "start with the default settings and write no settings file"},
+    {"--record FILE", "play as usual and write a recording of the game to FILE"},
+    {"--play FILE", "play a recording in the window at its own pace; Escape ends it"},
+    {"--verify FILE", "play a recording with no window, check it and print where it ends"},
+    {"--timedemo FILE", "play a recording, every frame presented, and print frames a second"},
+    {"--help", "show this help and exit"},
+    {"--version", "show the program's version and SDL's and exit"},
+};
+const int GAME_HELP_LINES = int(sizeof GAME_HELP / sizeof GAME_HELP[0]);
+
+const help_line VIEWER_HELP[] = {
+    {"--assets DIR", "the assets folder to view"},
+    {"LEVEL", "the level to show first, 1 to 20"},
+    {"--help", "show this help and exit"},
+    {"--version", "show the program's version and SDL's and exit"},
+};
+const int VIEWER_HELP_LINES = int(sizeof VIEWER_HELP / sizeof VIEWER_HELP[0]);
+
+void print_help(std::FILE* to, const char* usage, const help_line* lines, int count) {
+    std::fputs(usage, to);
+    std::fputc('\n', to);
+    for (int i = 0; i < count; i++) std::fprintf(to, "  %-18s %s\n", lines[i].option, lines[i].meaning);
+    std::fputs("\nThe settings are kept in $XDG_CONFIG_HOME/brimwald/brimwald.ini (~/.config/brimwald/\n"
+               "brimwald.ini when XDG_CONFIG_HOME is not set); brimwald(6) tells more.\n",
+               to);
+}
 
 bool read_decimal(const char* text, int32_t* value) {
     const char* p = text;
@@ -37,10 +76,32 @@ int demo_mode_of(const char* arg) {
 
 bool parse_game_command_line(int argc, char** argv, game_command_line* out) {
     *out = {};
+    out->fullscreen = -1;
     for (int i = 1; i < argc; i++) {
         const char* arg = argv[i];
         bool has_next = i + 1 < argc;
-        if (std::strcmp(arg, "--original") == 0) {
+        if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "--version") == 0) {
+            (arg[2] == 'h' ? out->help : out->version) = true;
+            return true;
+        } else if (std::strcmp(arg, "--fullscreen") == 0) {
+            out->fullscreen = 1;
+        } else if (std::strcmp(arg, "--window") == 0 && has_next) {
+            if (!read_window_size(argv[++i], &out->window_w, &out->window_h)) return false;
+            out->fullscreen = 0;
+        } else if (std::strcmp(arg, "--scale") == 0 && has_next) {
+            int32_t n = 0;
+            if (!read_decimal(argv[++i], &n) || n < 1 || n > MAX_SCALE) return false;
+            // N times the picture in the 4:3 shape it is shown in.
+            out->window_w = n * 320;
+            out->window_h = n * 240;
+            out->fullscreen = 0;
+        } else if (std::strcmp(arg, "--no-sound") == 0) {
+            out->no_sound = true;
+        } else if (std::strcmp(arg, "--integer-scaling") == 0) {
+            out->integer_scaling = true;
+        } else if (std::strcmp(arg, "--no-settings") == 0) {
+            out->no_settings = true;
+        } else if (std::strcmp(arg, "--original") == 0) {
             out->original = true;
         } else if (std::strcmp(arg, "--fps") == 0 && has_next) {
             int32_t fps = 0;
@@ -70,6 +131,10 @@ bool parse_game_command_line(int argc, char** argv, game_command_line* out) {
 bool parse_viewer_command_line(int argc, char** argv, viewer_command_line* out) {
     *out = {};
     for (int i = 1; i < argc; i++) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "--version") == 0) {
+            (argv[i][2] == 'h' ? out->help : out->version) = true;
+            return true;
+        }
         if (std::strcmp(argv[i], "--assets") == 0 && i + 1 < argc) {
             out->assets_dir = argv[++i];
             continue;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 // Rejected command lines print these to standard error (the viewer's with the
 // number of levels).
@@ -10,6 +11,19 @@ constexpr const char* VIEWER_USAGE = "usage: brimwald_view [--assets DIR] [LEVEL
 
 constexpr int32_t MIN_FPS = 10;
 constexpr int32_t MAX_FPS = 500;
+constexpr int32_t MAX_SCALE = 16;
+
+// The first line of --help, which names every option below it.
+constexpr const char* GAME_HELP_USAGE = "usage: brimwald [OPTION]...\n";
+// What --help prints after the usage line: one entry an option, in order.
+struct help_line {
+    const char* option;
+    const char* meaning;
+};
+extern const help_line GAME_HELP[];
+extern const int GAME_HELP_LINES;
+extern const help_line VIEWER_HELP[];
+extern const int VIEWER_HELP_LINES;
 
 struct game_command_line {
     bool original;
@@ -18,6 +32,15 @@ struct game_command_line {
     bool extract;
     const char* resource_path;  // null when not given
     bool force;
+    // --help and --version end the reading: what follows them is not looked at.
+    bool help;
+    bool version;
+    int8_t fullscreen;  // -1 not given, 1 --fullscreen, 0 --window or --scale
+    int32_t window_w;   // 0 when neither --window nor --scale was given
+    int32_t window_h;
+    bool no_sound;
+    bool integer_scaling;
+    bool no_settings;
     const char* record_path;  // --record FILE; null when not given
     int demo_mode;            // DEMO_PLAY, DEMO_VERIFY or DEMO_TIMEDEMO (app/demo_run.h); 0 when none
     const char* demo_path;    // the recording those play
@@ -26,6 +49,8 @@ struct game_command_line {
 struct viewer_command_line {
     const char* assets_dir;  // null when not given
     int32_t level_index;     // 0 to 19
+    bool help;
+    bool version;
 };
 
 // A decimal integer: leading white space, one optional sign, digits and
@@ -35,3 +60,6 @@ bool read_decimal(const char* text, int32_t* value);
 // recording is made or played, not both, and played one way only.
 bool parse_game_command_line(int argc, char** argv, game_command_line* out);
 bool parse_viewer_command_line(int argc, char** argv, viewer_command_line* out);
+// The whole --help text: the usage line, a line an option, and where the
+// settings are kept.
+void print_help(std::FILE* to, const char* usage, const help_line* lines, int count);

@@ -330,6 +330,7 @@ void record_game(const asset_set* set, const game_options* options, const char* 
     h.smooth = o.smooth;
     h.smooth_stepping = o.smooth_stepping;
     h.key_repeat = o.key_repeat;
+    h.no_sound = o.no_sound;
     h.fps = o.fps;
     h.seed = o.seed;
     asset_set_digest(set, h.assets_digest);
@@ -375,6 +376,7 @@ void play_recording(const asset_set* set, int mode) {
     o.high_scores = h.high_scores;
     o.scores_read_only = 1;
     o.key_repeat = h.key_repeat;
+    o.no_sound = h.no_sound;
     o.original = h.original;
     o.smooth = h.smooth;
     o.smooth_stepping = h.smooth_stepping;

@@ -6,6 +6,7 @@
 #include <SDL3/SDL_filesystem.h>
 #include <SDL3/SDL_hints.h>
 #include <SDL3/SDL_stdinc.h>
+#include <SDL3/SDL_version.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,9 +16,11 @@
 #include "app/demo_run.h"
 #include "app/locate.h"
 #include "app/present_count.h"
+#include "app/settings_file.h"
 #include "app/viewer.h"
 #include "assets/assets.h"
 #include "assets/extract.h"
+#include "assets/files.h"
 #include "game/game.h"
 #include "host/host.h"
 
@@ -81,6 +84,43 @@ const char* score_file_path(bool user_folder, char* buffer, size_t size) {
 
 namespace {
 
+#ifndef BRIMWALD_VERSION
+#define BRIMWALD_VERSION "unknown"
+#endif
+
+void print_version(const char* program) {
+    int sdl = SDL_GetVersion();
+    std::printf("%s %s, SDL %d.%d.%d\n", program, BRIMWALD_VERSION, SDL_VERSIONNUM_MAJOR(sdl),
+                SDL_VERSIONNUM_MINOR(sdl), SDL_VERSIONNUM_MICRO(sdl));
+}
+
+// Lives on into the exit handlers, which write the window's last size.
+settings_store store;
+
+void store_window_on_exit() { store_window_at_exit(&store); }
+
+// The file's settings with the command line's over them, for this run only.
+settings settings_for_run(const game_command_line* cl) {
+    store = {};
+    if (!cl->no_settings) {
+        char msg[256];
+        if (!settings_file_path(store.path, sizeof store.path, msg, sizeof msg))
+            std::fprintf(stderr, "brimwald: %s; the settings are not kept\n", msg);
+    }
+    load_settings_file(&store);
+    settings run = store.stored;
+    if (cl->original) run.original = 1;
+    if (cl->fps != 0) run.fps = cl->fps;
+    if (cl->fullscreen >= 0) run.fullscreen = uint8_t(cl->fullscreen);
+    if (cl->window_w != 0) {
+        run.window_w = cl->window_w;
+        run.window_h = cl->window_h;
+    }
+    if (cl->no_sound) run.sound = 0;
+    if (cl->integer_scaling) run.integer_scaling = 1;
+    return run;
+}
+
 // The assets folder loaded and checked against the game's needs; null after
 // reporting why not (on standard error only when no window is to open).
 asset_set* load_checked_assets(const game_command_line* cl, bool window) {
@@ -107,7 +147,10 @@ int run_playback(const game_command_line* cl) {
     if (ok && window) {
         // Every frame drawn and presented, on no screen.
         if (cl->demo_mode == DEMO_TIMEDEMO) SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "dummy");
-        ok = host_open("Brimwald", msg, sizeof msg);
+        // The window as the command line asks, never as the settings file says.
+        host_window_choice choice = {cl->window_w, cl->window_h, 0, uint8_t(cl->fullscreen > 0),
+                                     uint8_t(cl->integer_scaling)};
+        ok = host_open_window("Brimwald", &choice, msg, sizeof msg);
     }
     if (!ok) {
         if (window)
@@ -127,29 +170,55 @@ int run_game_program(int argc, char** argv, bool user_scores) {
         std::fputs(GAME_USAGE, stderr);
         return 2;
     }
+    if (cl.help) {
+        print_help(stdout, GAME_HELP_USAGE, GAME_HELP, GAME_HELP_LINES);
+        return 0;
+    }
+    if (cl.version) {
+        print_version("brimwald");
+        return 0;
+    }
     if (cl.extract) return run_extraction(&cl);
+    // A playback takes everything from its recording: no settings are read or written.
     if (cl.demo_mode != 0) return run_playback(&cl);
+    settings run = settings_for_run(&cl);
 
     asset_set* set = load_checked_assets(&cl, true);
     if (!set) return 1;
     char msg[LOAD_MESSAGE_SIZE];
-    if (!host_open("Brimwald", msg, sizeof msg)) {
+    host_window_choice window = {run.window_w, run.window_h, run.display, run.fullscreen, run.integer_scaling};
+    if (!host_open_window("Brimwald", &window, msg, sizeof msg)) {
         host_report_failure(msg);
         free_assets(set);
         return 1;
     }
     std::atexit(host_teardown);
+    if (store.path[0]) {
+        watch_window(&store);
+        // Registered after the teardown, so it runs before it.
+        std::atexit(store_window_on_exit);
+    }
+    uint8_t codes[ACTION_COUNT];
+    for (int a = 0; a < ACTION_COUNT; a++) codes[a] = action_code(a);
+    host_bind_keys(run.keys, codes, ACTION_COUNT);
 
     game_options options = {};
     options.seed = (uint32_t)std::time(nullptr);
     static char score_path[512];
     options.score_path = score_file_path(user_scores, score_path, sizeof score_path);
     options.key_repeat = 1;
-    options.original = cl.original ? 1 : 0;
-    options.smooth = 1;
+    options.original = run.original;
+    options.smooth = run.smooth;
     options.smooth_stepping = 1;
-    options.fps = cl.fps;
+    options.fps = run.fps;
+    options.no_sound = run.sound ? 0 : 1;
+    if (store.path[0]) {
+        options.setting_hook = setting_changed_in_play;
+        options.setting_user = &store;
+    }
     count_presents_if_asked();
+    // A file-size limit must fail the score file's write, not end the game.
+    ignore_file_size_signal();
     // The game ends the process itself, with status 0, when the player quits.
     if (cl.record_path) record_game(set, &options, cl.record_path);
     run_game(set, &options);
@@ -166,6 +235,16 @@ int viewer_main(int argc, char** argv) {
     if (!parse_viewer_command_line(argc, argv, &cl)) {
         std::fprintf(stderr, VIEWER_USAGE, LEVEL_COUNT);
         return 2;
+    }
+    if (cl.help) {
+        char usage[128];
+        std::snprintf(usage, sizeof usage, VIEWER_USAGE, LEVEL_COUNT);
+        print_help(stdout, usage, VIEWER_HELP, VIEWER_HELP_LINES);
+        return 0;
+    }
+    if (cl.version) {
+        print_version("brimwald_view");
+        return 0;
     }
     const char* folder = cl.assets_dir ? cl.assets_dir : find_assets();
     if (!folder) return 1;

@@ -3,12 +3,15 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -101,6 +104,57 @@ bool remove_counted(const char* path, long* removed) {
     return true;
 }
 
+// Opens for reading without waiting on a FIFO, then takes only a regular
+// file, back in blocking mode. -1 with errno set otherwise.
+int open_regular(const char* path, bool* not_regular) {
+    *not_regular = false;
+    if (!step()) return -1;
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat st;
+    bool known = fstat(fd, &st) == 0;
+    if (!known || !S_ISREG(st.st_mode)) {
+        int error = known ? EINVAL : errno;
+        *not_regular = known;
+        close(fd);
+        errno = error;
+        return -1;
+    }
+    int flags = fcntl(fd, F_GETFL);
+    if (flags != -1) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
+
+// Writes everything, flushes it to the disk and closes; the descriptor is
+// closed whatever happens, errno kept from the first failure.
+bool write_synced_and_close(int fd, const void* data, size_t size) {
+    const char* at = static_cast<const char*>(data);
+    size_t left = size;
+    bool written = step();
+    while (written && left > 0) {
+        ssize_t n = write(fd, at, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;
+            written = false;
+        } else {
+            at += n;
+            left -= size_t(n);
+        }
+    }
+    bool synced = written && step() && fsync(fd) == 0;
+    int error = errno;
+    bool closed = close(fd) == 0;
+    if (!synced) errno = error;
+    return synced && step() && closed;
+}
+
+void close_keeping_errno(int fd) {
+    int error = errno;
+    close(fd);
+    errno = error;
+}
+
 }  // namespace
 
 bool join_path(char out[PATH_SIZE], const char* folder, const char* name) {
@@ -126,22 +180,8 @@ int entry_kind(const char* path) {
 }
 
 std::FILE* open_regular_file(const char* path, bool* not_regular) {
-    *not_regular = false;
-    if (!step()) return nullptr;
-    // Without O_NONBLOCK, opening a FIFO waits for a writer.
-    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    int fd = open_regular(path, not_regular);
     if (fd < 0) return nullptr;
-    struct stat st;
-    bool known = fstat(fd, &st) == 0;
-    if (!known || !S_ISREG(st.st_mode)) {
-        int error = errno;
-        *not_regular = known;
-        close(fd);
-        errno = error;
-        return nullptr;
-    }
-    int flags = fcntl(fd, F_GETFL);
-    if (flags != -1) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     std::FILE* f = fdopen(fd, "rb");
     if (!f) close(fd);
     return f;
@@ -164,22 +204,7 @@ bool write_file_synced(const char* path, const void* data, size_t size) {
     if (!step()) return false;
     int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) return false;
-    const char* at = static_cast<const char*>(data);
-    size_t left = size;
-    bool written = step();
-    while (written && left > 0) {
-        ssize_t n = write(fd, at, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            written = false;
-        } else {
-            at += n;
-            left -= size_t(n);
-        }
-    }
-    bool synced = written && step() && fsync(fd) == 0;
-    bool closed = close(fd) == 0;
-    return synced && step() && closed;
+    return write_synced_and_close(fd, data, size);
 }
 
 bool remove_file(const char* path) { return step() && unlink(path) == 0; }
@@ -235,6 +260,124 @@ bool is_assets_folder(const char* path) {
     char manifest[PATH_SIZE];
     return join_path(manifest, path, MANIFEST_NAME) && regular_file(manifest);
 }
+
+long read_regular_file(const char* path, void* data, size_t size, bool* not_regular) {
+    int fd = open_regular(path, not_regular);
+    if (fd < 0) return -1;
+    char* at = static_cast<char*>(data);
+    size_t got = 0;
+    while (got < size) {
+        ssize_t n = read(fd, at + got, size - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            close_keeping_errno(fd);
+            return -1;
+        }
+        if (n == 0) break;
+        got += size_t(n);
+    }
+    close(fd);
+    return long(got);
+}
+
+bool final_target(const char* path, char out[PATH_SIZE]) {
+    int n = std::snprintf(out, PATH_SIZE, "%s", path);
+    if (n < 0 || size_t(n) >= PATH_SIZE) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    for (int hops = 0; hops < 40; hops++) {
+        struct stat st;
+        // Anything but a link, or nothing there yet: this is the place.
+        if (lstat_path(out, &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+        char target[PATH_SIZE];
+        ssize_t length = readlink(out, target, sizeof target);
+        if (length < 0) return false;
+        if (size_t(length) >= sizeof target) {
+            errno = ENAMETOOLONG;
+            return false;
+        }
+        target[length] = 0;
+        const char* slash = std::strrchr(out, '/');
+        char next[PATH_SIZE];
+        if (target[0] == '/' || !slash) {
+            std::memcpy(next, target, size_t(length) + 1);
+        } else {
+            int folder = int(slash - out) + 1;
+            n = std::snprintf(next, sizeof next, "%.*s%s", folder, out, target);
+            if (n < 0 || size_t(n) >= sizeof next) {
+                errno = ENAMETOOLONG;
+                return false;
+            }
+        }
+        std::memcpy(out, next, PATH_SIZE);
+    }
+    errno = ELOOP;
+    return false;
+}
+
+bool write_new_file_synced(char made[PATH_SIZE], const char* path, const void* data, size_t size) {
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; attempt++) {
+        int n = std::snprintf(made, PATH_SIZE, "%s.tmp.%ld.%d", path, long(getpid()), attempt);
+        if (n < 0 || size_t(n) >= PATH_SIZE) {
+            errno = ENAMETOOLONG;
+            return false;
+        }
+        if (!step()) return false;
+        // O_EXCL with O_NOFOLLOW: whatever already has the name, a link or a
+        // FIFO above all, is never opened.
+        fd = open(made, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST) return false;
+    }
+    if (fd < 0) return false;
+    if (write_synced_and_close(fd, data, size)) return true;
+    int error = errno;
+    unlink(made);
+    errno = error;
+    return false;
+}
+
+int lock_beside(const char* path, uint32_t wait_ms) {
+    char name[PATH_SIZE];
+    int n = std::snprintf(name, sizeof name, "%s.lock", path);
+    if (n < 0 || size_t(n) >= sizeof name) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    if (!step()) return -1;
+    int flags = O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    int fd = open(name, O_RDWR | flags, 0644);
+    // Another user's lock file: reading is enough to lock it.
+    if (fd < 0 && errno == EACCES) fd = open(name, O_RDONLY | flags, 0644);
+    if (fd < 0) return -1;
+    struct stat st;
+    bool known = fstat(fd, &st) == 0;
+    bool regular = known && S_ISREG(st.st_mode);
+    if (known && !regular) errno = ENOLCK;  // a FIFO or a device of that name
+    if (!regular || !step()) {
+        close_keeping_errno(fd);
+        return -1;
+    }
+    const timespec pause = {0, 10 * 1000 * 1000};
+    for (uint32_t waited = 0;; waited += 10) {
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+        if (errno != EWOULDBLOCK && errno != EINTR) break;
+        if (waited >= wait_ms) {
+            errno = EWOULDBLOCK;
+            break;
+        }
+        nanosleep(&pause, nullptr);
+    }
+    close_keeping_errno(fd);
+    return -1;
+}
+
+void unlock_beside(int handle) {
+    if (handle >= 0) close(handle);
+}
+
+void ignore_file_size_signal() { std::signal(SIGXFSZ, SIG_IGN); }
 
 void fs_fail_at(long k) {
     operations = 0;

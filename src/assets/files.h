@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
 constexpr size_t PATH_SIZE = 512;
@@ -51,6 +52,31 @@ bool has_marker(const char* path);
 bool write_marker(const char* path);
 void remove_marker(const char* path);
 bool is_assets_folder(const char* path);
+
+// ---- the score file's own operations, each the one place of its system calls ----
+
+// Reads up to `size` bytes of a regular file into `data`, never waiting on a
+// FIFO or a device and allocating nothing. The count read, or -1 with errno
+// set, and *not_regular set when the path exists but is no regular file.
+long read_regular_file(const char* path, void* data, size_t size, bool* not_regular);
+// What `path` names once every symbolic link on its last step is followed: the
+// path itself when it is no link, else the final link's target (which need
+// not exist), relative targets taken from the link's folder. False for a loop
+// or a path that does not fit.
+bool final_target(const char* path, char out[PATH_SIZE]);
+// Writes a file of this program's own beside `path`, named `path`.tmp.PID.N
+// at the first N that no entry has: it never opens an existing entry, link or
+// FIFO. Mode 0644, flushed to the disk before it is closed; `made` names it.
+// On failure nothing is left.
+bool write_new_file_synced(char made[PATH_SIZE], const char* path, const void* data, size_t size);
+// An exclusive advisory lock on `path`.lock (made when missing, never through
+// a link), tried for up to `wait_ms`. A handle, or -1 with errno set
+// (EWOULDBLOCK: another program held it all that time).
+int lock_beside(const char* path, uint32_t wait_ms);
+void unlock_beside(int handle);
+// Called once at start-up: a write past the file-size limit then fails with
+// an error like any other instead of ending the process.
+void ignore_file_size_signal();
 
 // Fault switch for tests: the k-th file-system operation from now on fails
 // (k from 1; 0 turns faults off). Counting restarts at every call.

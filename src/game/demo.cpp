@@ -118,7 +118,8 @@ void demo_encode_header(const demo_header* h, uint8_t out[DEMO_HEADER_SIZE]) {
     std::memcpy(out, DEMO_MAGIC, sizeof DEMO_MAGIC);
     out[8] = DEMO_VERSION;
     out[9] = uint8_t((h->original ? DEMO_FLAG_ORIGINAL : 0) | (h->smooth ? DEMO_FLAG_SMOOTH : 0) |
-                     (h->smooth_stepping ? DEMO_FLAG_SMOOTH_STEPPING : 0) | (h->key_repeat ? DEMO_FLAG_KEY_REPEAT : 0));
+                     (h->smooth_stepping ? DEMO_FLAG_SMOOTH_STEPPING : 0) | (h->key_repeat ? DEMO_FLAG_KEY_REPEAT : 0) |
+                     (h->no_sound ? DEMO_FLAG_NO_SOUND : 0));
     put32(out + 10, uint32_t(h->fps));
     put32(out + 14, h->seed);
     std::memcpy(out + 18, h->assets_digest, DEMO_DIGEST_BYTES);
@@ -162,6 +163,7 @@ bool demo_decode_header(const uint8_t* bytes, size_t size, const char* name, dem
     h->smooth = (flags & DEMO_FLAG_SMOOTH) != 0;
     h->smooth_stepping = (flags & DEMO_FLAG_SMOOTH_STEPPING) != 0;
     h->key_repeat = (flags & DEMO_FLAG_KEY_REPEAT) != 0;
+    h->no_sound = (flags & DEMO_FLAG_NO_SOUND) != 0;
     h->fps = int32_t(get32(bytes + 10));
     if (h->fps != 0 && (h->fps < 10 || h->fps > 500)) {
         say(msg, msg_size, "%s: the header's frame rate %ld is impossible (0, or 10 to 500)", name, long(h->fps));

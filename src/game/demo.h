@@ -27,7 +27,8 @@ enum : uint8_t {
     DEMO_FLAG_SMOOTH = 2,
     DEMO_FLAG_SMOOTH_STEPPING = 4,
     DEMO_FLAG_KEY_REPEAT = 8,
-    DEMO_FLAGS_KNOWN = 15,
+    DEMO_FLAG_NO_SOUND = 16,
+    DEMO_FLAGS_KNOWN = 31,
 };
 
 // What changes play besides the host's clock and events.
@@ -36,7 +37,8 @@ struct demo_header {
     uint8_t smooth;
     uint8_t smooth_stepping;
     uint8_t key_repeat;
-    int32_t fps;  // 0: the default 30
+    uint8_t no_sound;  // the game began with the sound off
+    int32_t fps;       // 0: the default 30
     uint32_t seed;
     uint8_t assets_digest[DEMO_DIGEST_BYTES];
     high_score high_scores[HIGH_SCORES];  // the table the game began with

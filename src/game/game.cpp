@@ -39,7 +39,9 @@ void set_up(game_state* g, const asset_set* set, const game_options* o) {
     g->user_data = o->user_data;
     g->tick_hook = o->tick_hook;
     g->key_hook = o->key_hook;
-    g->sound_on = 1;
+    g->setting_hook = o->setting_hook;
+    g->setting_user = o->setting_user;
+    g->sound_on = o->no_sound ? 0 : 1;
     audio_set_soft(!g->original);
     g->next_life_score = EXTRA_LIFE_STEP;
     screen_clear(&g->screen);
@@ -129,12 +131,17 @@ void run_game(const asset_set* set, const game_options* options) {
 
 void quit_game(game_state* g) {
     leave_lookahead(g);
+    if (g->entry_open) keep_high_score(g);
     std::exit(0);
 }
 
 // The jump is a longjmp rather than an exception: it allocates nothing, and
 // every frame it crosses (the world's operations and the waits' first step)
 // is plain code over the state that owns nothing to clean up.
+void setting_changed(const game_state* g, int setting) {
+    if (!g->lookahead && g->setting_hook) g->setting_hook(g, setting, g->setting_user);
+}
+
 void leave_lookahead(game_state* g) {
     if (!g->lookahead) return;
     CHECK(ahead_running);

@@ -28,16 +28,24 @@ struct game_options {
     uint8_t smooth;
     uint8_t smooth_stepping;
     int32_t fps;  // 0: the default 30
+    uint8_t no_sound;  // start with the sound off, as after Ctrl+S
     void* user_data;
     // Called at the start of every tick wait; true ends the level being played.
     bool (*tick_hook)(game_state* g, int mode, void* user_data);
     // Called at the start of every key wait.
     void (*key_hook)(game_state* g, void* user_data);
+    // Called after the player changed a setting (SETTING_*), never in the
+    // lookahead copy; the new value is in g.
+    void (*setting_hook)(const game_state* g, int setting, void* setting_user);
+    void* setting_user;
     // The table is shown but never stored: a game that did not start fairly.
     uint8_t scores_read_only;
     // The table to start with; null reads it from score_path.
     const high_score* high_scores;
 };
+
+// The settings the player switches in play: F9, F6, F8 and Ctrl+S.
+enum : int { SETTING_MODE = 0, SETTING_FPS = 1, SETTING_SMOOTH = 2, SETTING_SOUND = 3 };
 
 constexpr int ITEM_FLAGS = 86;  // numbered 1 to 85
 constexpr int NOTICE_SIZE = 24;
@@ -61,10 +69,16 @@ struct game_state {
     high_score high_scores[HIGH_SCORES];
     const char* score_path;
     uint8_t scores_read_only;
+    // While the name entry is open: the name as typed so far, which a quit
+    // then stores with the score.
+    uint8_t entry_open;
+    char entry_name[NAME_LENGTH + 1];
     uint8_t sound_on;
     void* user_data;
     bool (*tick_hook)(game_state* g, int mode, void* user_data);
     void (*key_hook)(game_state* g, void* user_data);
+    void (*setting_hook)(const game_state* g, int setting, void* setting_user);
+    void* setting_user;
     uint8_t last_tick;
     uint8_t key_repeat;
     uint8_t repeat_key;
@@ -136,8 +150,13 @@ constexpr int COMPANION_SLOT = 0;
 [[noreturn]] void run_game(const asset_set* set, const game_options* options);
 
 // Called by the host's quit event, Ctrl+Q on level 1 and the door that ends the
-// game. In the lookahead copy it only leaves the lookahead.
+// game. In the lookahead copy it only leaves the lookahead; during the name
+// entry it first stores the score with the name typed so far.
 [[noreturn]] void quit_game(game_state* g);
+
+// Called by the option keys and Ctrl+S after the change: tells the host's
+// setting hook, unless g is the lookahead copy, whose changes are thrown away.
+void setting_changed(const game_state* g, int setting);
 
 // Called first by every wait and by quit_game: in the lookahead copy it jumps
 // back to run_lookahead, abandoning the copy; otherwise it does nothing.

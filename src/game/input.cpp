@@ -19,21 +19,26 @@ bool is_stepping_arrow(uint8_t code) { return code == KEY_LEFT || code == KEY_RI
 
 void option_key(game_state* g, uint8_t code) {
     const char* notice;
+    int changed = -1;
     if (code == KEY_F9) {
         g->original = !g->original;
         audio_set_soft(!g->original);
         notice = g->original ? "ORIGINAL" : "IMPROVED";
+        changed = SETTING_MODE;
     } else if (g->original) {
         notice = "ORIGINAL";
     } else if (code == KEY_F6) {
         set_frame_rate(g, g->pacer.fps == 60 ? 30 : 60);
         notice = g->pacer.fps == 60 ? "60 FPS" : "30 FPS";
+        changed = SETTING_FPS;
     } else {
         g->smooth = !g->smooth;
         notice = g->smooth ? "SMOOTH ON" : "SMOOTH OFF";
+        changed = SETTING_SMOOTH;
     }
     show_notice(g, notice);
     key_frame_end(&g->keyboard);
+    if (changed >= 0) setting_changed(g, changed);
 }
 
 // A press while the player steps in sub-steps; from a standstill on firm

@@ -244,6 +244,7 @@ bool poll_key(game_state* g) {
             stop_sound(g);
         else if (g->level == 1)
             play_tune(g, TUNE_TITLE);
+        setting_changed(g, SETTING_SOUND);
     }
     return false;
 }

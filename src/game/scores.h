@@ -2,11 +2,15 @@
 // typed name.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 constexpr int HIGH_SCORES = 8;
 constexpr int NAME_LENGTH = 6;
 constexpr int SCORE_FILE_SIZE = 88;  // 8 records of 11 bytes
+constexpr size_t SCORE_MESSAGE_SIZE = 1024;
+// How long a store waits for another game that is storing into the same file.
+constexpr uint32_t SCORE_LOCK_WAIT_MS = 1500;
 
 struct high_score {
     char name[NAME_LENGTH + 1];  // font codes, zero-terminated
@@ -15,10 +19,26 @@ struct high_score {
 
 // Six spaces and 0 in every place.
 void default_high_scores(high_score table[HIGH_SCORES]);
-// Called once at set-up; a missing or malformed file leaves the default table.
+// Called once at set-up; a missing or malformed file, or anything but a
+// regular file, leaves the default table.
 bool load_high_scores(high_score table[HIGH_SCORES], const char* path);
-// Called by the name entry after a new entry was placed.
-bool store_high_scores(const high_score table[HIGH_SCORES], const char* path);
+// Writes the table into the file `path` names, through a link into the file
+// the link points to, by way of a new file beside it renamed over it: the old
+// file stays whole until the new one is complete. False with a sentence in
+// `message` when it was not written.
+bool store_high_scores(const high_score table[HIGH_SCORES], const char* path, char* message, size_t size);
+// Called by the name entry's keep_high_score: under a lock beside the file,
+// places `entry` into the table on disk now (or, when there is none, into
+// `table`) and stores that. `table` becomes the table with the entry and
+// *place the entry's place, 9 when it earned none after all. A file that is
+// there but does not load is first moved aside to its name with ".bad". The
+// notes (a lock not had, a file moved aside) go to standard error; false, with
+// a sentence in `message`, when the table was not stored.
+bool record_high_score(high_score table[HIGH_SCORES], const high_score* entry, const char* path, int* place,
+                       char* message, size_t size);
+// Inserts the entry at its place, the ones below moving down and the last
+// dropping out; returns the place, 9 (and no change) when it earns none.
+int place_high_score(high_score table[HIGH_SCORES], const high_score* entry);
 // 1 to 8, or 9 when the score earns no place; ties rank below.
 int score_place(const high_score table[HIGH_SCORES], int32_t score);
 // The font code for a typed character, by the Hebrew keyboard layout.

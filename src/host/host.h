@@ -20,6 +20,31 @@ constexpr const char* HOST_APP_ID = "org.brimwald.Brimwald";
 // Called once at start-up, after the assets loaded. On failure the buffer holds
 // "cannot open a window: ..." and nothing is left open.
 bool host_open(const char* title, char* msg, size_t size);
+
+// How the game's window opens; all zero is host_open's window.
+struct host_window_choice {
+    int32_t w, h;             // 0 and 0: the size that suits the display
+    int32_t display;          // 1 for the first display; 0 or one not there: the primary
+    uint8_t fullscreen;
+    uint8_t integer_scaling;  // in fullscreen, whole multiples of the picture only
+};
+// host_open with that choice, called by the game's start-up. A window larger
+// than the display's usable area is made to fit it.
+bool host_open_window(const char* title, const host_window_choice* choice, char* msg, size_t size);
+// The window as the player left it: the size it has (or had, while
+// fullscreen) as a window, its display and whether it is fullscreen.
+void host_window_state(host_window_choice* out);
+// Called by the event poll when the player switched fullscreen
+// (`fullscreen_switched`) or the window was resized or moved to another
+// display; set by the game's start-up after the window opened.
+typedef void (*host_window_hook)(bool fullscreen_switched, void* user);
+void host_on_window_change(host_window_hook hook, void* user);
+
+// Called by the game's start-up: physical keys (USB usage numbers, which
+// SDL's scancodes are) that give the XT codes of the game's actions in place
+// of their own. Every other key keeps its own code, and a key pressed with
+// Ctrl held gives its own too, so that Ctrl+P, Ctrl+Q and Ctrl+S stay.
+void host_bind_keys(const uint16_t* usages, const uint8_t* codes, int count);
 // Called by the frame pacer's set-up and at every frame-rate change: returns the
 // refresh rate in Hz when presenting now waits for the vertical blank, else 0.
 uint32_t host_choose_vsync(uint32_t fps);

@@ -77,7 +77,8 @@ bool sdl_poll(host_event* out) {
             case SDL_EVENT_KEY_DOWN:
             case SDL_EVENT_KEY_UP: {
                 if (host_key(e.key) || e.key.repeat) break;
-                uint8_t code = xt_code_of_scancode(uint32_t(e.key.scancode));
+                uint8_t code = xt_code_of_key_event(uint32_t(e.key.scancode), e.type == SDL_EVENT_KEY_DOWN,
+                                                    (e.key.mod & SDL_KMOD_CTRL) != 0);
                 if (code == 0) break;
                 *out = {e.type == SDL_EVENT_KEY_DOWN ? HOST_KEY_DOWN : HOST_KEY_UP, code};
                 return true;
@@ -102,8 +103,12 @@ bool sdl_poll(host_event* out) {
                 host_fullscreen_changed(e.type == SDL_EVENT_WINDOW_ENTER_FULLSCREEN);
                 host_picture_lost();
                 break;
-            case SDL_EVENT_WINDOW_EXPOSED:
             case SDL_EVENT_WINDOW_RESIZED:
+            case SDL_EVENT_WINDOW_DISPLAY_CHANGED:
+                host_window_moved();
+                host_picture_lost();
+                break;
+            case SDL_EVENT_WINDOW_EXPOSED:
             case SDL_EVENT_WINDOW_PIXEL_SIZE_CHANGED:
             case SDL_EVENT_WINDOW_RESTORED:
             case SDL_EVENT_RENDER_TARGETS_RESET:

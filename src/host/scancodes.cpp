@@ -61,8 +61,35 @@ constexpr scancode_table make_scancode_table() {
 
 constexpr scancode_table XT_OF_SCANCODE = make_scancode_table();
 
+// The player's own keys for the game's actions (0: the key's own code), and
+// what each key's last press gave, for its release.
+uint8_t bound[SCANCODE_TABLE];
+uint8_t given[SCANCODE_TABLE];
+
 }  // namespace
 
 uint8_t xt_code_of_scancode(uint32_t sdl_scancode) {
     return sdl_scancode < SCANCODE_TABLE ? XT_OF_SCANCODE.xt[sdl_scancode] : 0;
+}
+
+void host_bind_keys(const uint16_t* usages, const uint8_t* codes, int count) {
+    for (uint8_t& b : bound) b = 0;
+    for (uint8_t& g : given) g = 0;
+    // The defaults bind each action's key to the code it has anyway.
+    for (int i = 0; i < count; i++)
+        if (usages[i] < SCANCODE_TABLE && codes[i] != XT_OF_SCANCODE.xt[usages[i]]) bound[usages[i]] = codes[i];
+}
+
+uint8_t xt_code_of_key_event(uint32_t sdl_scancode, bool down, bool ctrl_held) {
+    if (sdl_scancode >= SCANCODE_TABLE) return 0;
+    uint8_t own = XT_OF_SCANCODE.xt[sdl_scancode];
+    uint8_t now = bound[sdl_scancode] && !ctrl_held ? bound[sdl_scancode] : own;
+    if (down) {
+        given[sdl_scancode] = now;
+        return now;
+    }
+    // A key held since before the window had the keyboard has no press here.
+    uint8_t code = given[sdl_scancode] ? given[sdl_scancode] : now;
+    given[sdl_scancode] = 0;
+    return code;
 }

@@ -21,9 +21,15 @@ uint32_t sdl_choose_vsync(uint32_t fps);
 // Called by the event poll when the window entered or left fullscreen by
 // whatever means, so that the next Alt+Enter goes the other way.
 void host_fullscreen_changed(bool fullscreen);
+// Called by the event poll when the window was resized or went to another
+// display: remembers its windowed size and display, and tells the hook.
+void host_window_moved();
 // The XT scan code of an SDL scancode number, 0 for keys the game ignores;
 // called by the event poll.
 uint8_t xt_code_of_scancode(uint32_t sdl_scancode);
+// The code a key event gives, the keys bound by host_bind_keys included: a
+// release gives what its press gave.
+uint8_t xt_code_of_key_event(uint32_t sdl_scancode, bool down, bool ctrl_held);
 
 // The frame last presented, page and palette as the window shows them; kept
 // by the present gate, read by the screenshot.

@@ -21,6 +21,12 @@ bool vsync_paces = false;
 bool want_fullscreen = false;
 bool covering = false;
 SDL_Rect windowed = {};  // the size and place to come back to
+// Whole multiples of the picture in fullscreen, as the player asked.
+bool integer_in_fullscreen = false;
+// The window's size as a window and its display, for the settings.
+int32_t last_w = 0, last_h = 0, last_display = 0;
+host_window_hook window_hook = nullptr;
+void* window_hook_user = nullptr;
 
 constexpr int LOGICAL_W = 320;
 constexpr int LOGICAL_H = 240;
@@ -35,6 +41,45 @@ void destroy_video() {
     window = nullptr;
     vsync_paces = false;
     want_fullscreen = covering = false;
+    integer_in_fullscreen = false;
+    window_hook = nullptr;
+}
+
+// 1 for the first display in SDL's list; 0 when it is not there.
+int32_t display_number(SDL_DisplayID id) {
+    int count = 0;
+    SDL_DisplayID* ids = SDL_GetDisplays(&count);
+    int32_t number = 0;
+    for (int i = 0; ids && i < count; i++)
+        if (ids[i] == id) number = i + 1;
+    SDL_free(ids);
+    return number;
+}
+
+SDL_DisplayID display_of_number(int32_t number) {
+    int count = 0;
+    SDL_DisplayID* ids = SDL_GetDisplays(&count);
+    SDL_DisplayID id = ids && number >= 1 && number <= count ? ids[number - 1] : 0;
+    SDL_free(ids);
+    return id != 0 ? id : SDL_GetPrimaryDisplay();
+}
+
+void set_presentation(bool fullscreen) {
+    if (!renderer) return;
+    SDL_RendererLogicalPresentation mode = fullscreen && integer_in_fullscreen
+                                               ? SDL_LOGICAL_PRESENTATION_INTEGER_SCALE
+                                               : SDL_LOGICAL_PRESENTATION_LETTERBOX;
+    SDL_SetRenderLogicalPresentation(renderer, LOGICAL_W, LOGICAL_H, mode);
+}
+
+void tell_window_hook(bool fullscreen_switched) {
+    if (window_hook) window_hook(fullscreen_switched, window_hook_user);
+}
+
+// A window larger than the display's usable area comes back within it.
+void fit_window(int32_t usable_w, int32_t usable_h, int32_t* w, int32_t* h) {
+    if (usable_w > 0 && *w > usable_w) *w = usable_w;
+    if (usable_h > 0 && *h > usable_h) *h = usable_h;
 }
 
 }  // namespace
@@ -53,6 +98,11 @@ void host_window_size(float content_scale, bool bounds_known, int usable_w, int 
 }
 
 bool host_open(const char* title, char* msg, size_t size) {
+    host_window_choice choice = {};
+    return host_open_window(title, &choice, msg, size);
+}
+
+bool host_open_window(const char* title, const host_window_choice* choice, char* msg, size_t size) {
     // Before SDL starts: desktops match the window to its desktop entry by
     // this id.
     SDL_SetAppMetadata("Brimwald", nullptr, HOST_APP_ID);
@@ -60,13 +110,31 @@ bool host_open(const char* title, char* msg, size_t size) {
     // Gamepads are welcome but not needed: a system without them still plays.
     if (ok) SDL_InitSubSystem(SDL_INIT_GAMEPAD);
     if (ok) {
-        SDL_DisplayID display = SDL_GetPrimaryDisplay();
+        SDL_DisplayID display = choice->display > 0 ? display_of_number(choice->display) : SDL_GetPrimaryDisplay();
         SDL_Rect bounds = {};
         bool known = display != 0 && SDL_GetDisplayUsableBounds(display, &bounds);
-        int w = 0, h = 0;
-        host_window_size(SDL_GetDisplayContentScale(display), known, bounds.w, bounds.h, &w, &h);
-        window = SDL_CreateWindow(title, w, h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIGH_PIXEL_DENSITY);
+        int w = choice->w, h = choice->h;
+        if (w <= 0 || h <= 0)
+            host_window_size(SDL_GetDisplayContentScale(display), known, bounds.w, bounds.h, &w, &h);
+        else if (known)
+            fit_window(bounds.w, bounds.h, &w, &h);
+        SDL_PropertiesID props = SDL_CreateProperties();
+        SDL_SetStringProperty(props, SDL_PROP_WINDOW_CREATE_TITLE_STRING, title);
+        SDL_SetNumberProperty(props, SDL_PROP_WINDOW_CREATE_WIDTH_NUMBER, w);
+        SDL_SetNumberProperty(props, SDL_PROP_WINDOW_CREATE_HEIGHT_NUMBER, h);
+        SDL_SetBooleanProperty(props, SDL_PROP_WINDOW_CREATE_RESIZABLE_BOOLEAN, true);
+        SDL_SetBooleanProperty(props, SDL_PROP_WINDOW_CREATE_HIGH_PIXEL_DENSITY_BOOLEAN, true);
+        if (choice->display > 0) {
+            // Only a display asked for places the window; else the system does.
+            SDL_SetNumberProperty(props, SDL_PROP_WINDOW_CREATE_X_NUMBER, SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+            SDL_SetNumberProperty(props, SDL_PROP_WINDOW_CREATE_Y_NUMBER, SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+        }
+        window = SDL_CreateWindowWithProperties(props);
+        SDL_DestroyProperties(props);
         ok = window != nullptr;
+        last_w = w;
+        last_h = h;
+        last_display = display_number(display);
     }
     if (ok) {
         renderer = SDL_CreateRenderer(window, nullptr);
@@ -80,6 +148,8 @@ bool host_open(const char* title, char* msg, size_t size) {
     }
     if (ok) {
         host_picture_lost();  // a new window shows nothing yet
+        integer_in_fullscreen = choice->integer_scaling != 0;
+        if (choice->fullscreen) host_toggle_fullscreen();
         return true;
     }
     std::snprintf(msg, size, "cannot open a window: %s", SDL_GetError());
@@ -147,20 +217,22 @@ void sdl_present(const uint8_t* page, const palette* pal) {
     SDL_RenderPresent(renderer);
 }
 
-bool host_toggle_fullscreen() {
-    if (!window) return false;
+namespace {
+
+void switch_fullscreen() {
     want_fullscreen = !want_fullscreen;
     host_picture_lost();
+    set_presentation(want_fullscreen);
     if (want_fullscreen) {
         SDL_GetWindowPosition(window, &windowed.x, &windowed.y);
         SDL_GetWindowSize(window, &windowed.w, &windowed.h);
         // With no display mode set, fullscreen is the borderless desktop kind:
-        // no mode change, and the logical presentation keeps the letterbox.
+        // no mode change, and the logical presentation keeps its black bars.
         // The window manager carries it out, and SDL restores the window's
         // size and place on the way back.
         SDL_SetWindowFullscreen(window, true);
         SDL_SyncWindow(window);
-        if (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) return true;
+        if (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) return;
         // A bare X server has no window manager to do it: the window covers
         // the display itself, without its border.
         SDL_Rect bounds;
@@ -170,7 +242,7 @@ bool host_toggle_fullscreen() {
             SDL_SetWindowPosition(window, bounds.x, bounds.y);
             SDL_SetWindowSize(window, bounds.w, bounds.h);
         }
-        return true;
+        return;
     }
     SDL_SetWindowFullscreen(window, false);
     if (covering) {
@@ -179,12 +251,51 @@ bool host_toggle_fullscreen() {
         SDL_SetWindowSize(window, windowed.w, windowed.h);
         SDL_SetWindowPosition(window, windowed.x, windowed.y);
     }
-    return false;
+}
+
+}  // namespace
+
+bool host_toggle_fullscreen() {
+    if (!window) return false;
+    switch_fullscreen();
+    tell_window_hook(true);
+    return want_fullscreen;
 }
 
 void host_fullscreen_changed(bool fullscreen) {
     // The window manager's own fullscreen key, or its refusal, counts too.
-    if (!covering) want_fullscreen = fullscreen;
+    if (covering || want_fullscreen == fullscreen) return;
+    want_fullscreen = fullscreen;
+    set_presentation(fullscreen);
+    tell_window_hook(true);
+}
+
+void host_window_moved() {
+    if (!window) return;
+    last_display = display_number(SDL_GetDisplayForWindow(window));
+    // A fullscreen window's size is the display's, not the one to come back to.
+    if (!want_fullscreen && !covering && !(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN)) {
+        int w = 0, h = 0;
+        if (SDL_GetWindowSize(window, &w, &h)) {
+            last_w = w;
+            last_h = h;
+        }
+    }
+    tell_window_hook(false);
+}
+
+void host_window_state(host_window_choice* out) {
+    *out = {};
+    out->w = last_w;
+    out->h = last_h;
+    out->display = last_display;
+    out->fullscreen = want_fullscreen ? 1 : 0;
+    out->integer_scaling = integer_in_fullscreen ? 1 : 0;
+}
+
+void host_on_window_change(host_window_hook hook, void* user) {
+    window_hook = hook;
+    window_hook_user = user;
 }
 
 void host_report_failure(const char* message) {

@@ -7,6 +7,7 @@
 
 #include "base/check.h"
 #include "game/game.h"
+#include "game/input.h"
 #include "render/scene.h"
 #include "render/text.h"
 
@@ -354,10 +355,9 @@ uint8_t title_screen(game_state* g) {
 void enter_high_score(game_state* g, int place) {
     CHECK(place >= 1 && place <= HIGH_SCORES);
     play_tune(g, TUNE_HIGH_SCORE);
-    high_score* entry = &g->high_scores[place - 1];
-    std::memmove(entry + 1, entry, sizeof *entry * size_t(HIGH_SCORES - place));
-    entry->score = g->score;
-    char name[NAME_LENGTH + 1] = "      ";
+    char* name = g->entry_name;
+    std::memcpy(name, "      ", NAME_LENGTH + 1);
+    g->entry_open = 1;
 
     blank_play_area(g);
     draw_text(g, 3, 1, TEXT_PLAIN, ENTRY_CAPTION_1);
@@ -392,9 +392,24 @@ void enter_high_score(game_state* g, int place) {
         }
         draw_name(g, name, cursor);
     }
-    std::memcpy(entry->name, name, sizeof name);
-    if (!g->scores_read_only) store_high_scores(g->high_scores, g->score_path);
-    high_score_table(g, place);
+    high_score_table(g, keep_high_score(g));
+}
+
+int keep_high_score(game_state* g) {
+    g->entry_open = 0;
+    high_score entry;
+    std::memcpy(entry.name, g->entry_name, sizeof entry.name);
+    entry.score = g->score;
+    int place;
+    char message[SCORE_MESSAGE_SIZE];
+    if (g->scores_read_only) {
+        // Shown in the table, never stored.
+        place = place_high_score(g->high_scores, &entry);
+    } else if (!record_high_score(g->high_scores, &entry, g->score_path, &place, message, sizeof message)) {
+        std::fprintf(stderr, "brimwald: %s\n", message);
+        show_notice(g, "SCORES NOT SAVED");
+    }
+    return place <= HIGH_SCORES ? place : 0;
 }
 
 void high_score_table(game_state* g, int highlight) {

@@ -39,8 +39,14 @@ void victory_screen(game_state* g);
 // Called by new game: the title and its attract sequence until a key, which
 // it returns.
 uint8_t title_screen(game_state* g);
-// Called by new game with the place (1 to 8) the score earned: inserts it,
-// takes the name typed from right to left, stores the table and shows it.
+// Called by new game with the place (1 to 8) the score earned: takes the name
+// typed from right to left, stores the score and shows the table.
 void enter_high_score(game_state* g, int place);
+// The one place the table is stored: called when Enter ends the name entry and
+// by quit_game when the game ends during it. Places the score with the name
+// typed so far into the table on disk, stores it and keeps the result in
+// g->high_scores; a failure is a line on standard error and the notice
+// "SCORES NOT SAVED". Returns the entry's place, 0 when it earned none.
+int keep_high_score(game_state* g);
 // The table until a key; place 0 highlights no row.
 void high_score_table(game_state* g, int highlight);

@@ -1,7 +1,7 @@
 // Counting heap allocations. A plain build replaces malloc, calloc, realloc
 // and the global operator new, forwarding to the C library's own allocator;
-// under the address sanitizer, which owns those functions, its allocator's
-// hooks do the counting instead.
+// under the address or the thread sanitizer, which own those functions, the
+// sanitizer allocator's hooks do the counting instead.
 #include "heap_count.h"
 
 #include <execinfo.h>
@@ -9,10 +9,10 @@
 
 #include <new>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define SOAK_SANITIZER_HEAP 1
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 #define SOAK_SANITIZER_HEAP 1
 #endif
 #endif

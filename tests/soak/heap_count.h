@@ -15,6 +15,6 @@ void heap_count_start();
 void heap_count_stop();
 heap_counts heap_count_read();
 // With this on, the first allocation counted writes its call stack to
-// standard error (not under the address sanitizer, whose allocator runs the
+// standard error (not under the address or thread sanitizer, whose allocator runs the
 // count itself).
 void heap_count_trace_first(bool on);

@@ -38,6 +38,7 @@
 
 #include "app/demo_run.h"
 #include "assets/assets.h"
+#include "assets/files.h"
 #include "game/doors.h"
 #include "game/game.h"
 #include "game/items.h"
@@ -927,12 +928,9 @@ int main(int argc, char** argv) {
                         (unsigned long long)sum.deaths_by_level[l], sum.runs_reaching[l]);
     std::printf("\n  heap allocations in play: %llu\n", (unsigned long long)sum.allocations);
 
-    for (worker& w : workers) unlink(w.score_path.c_str());
-    for (worker& w : workers) {
-        std::string tmp = w.score_path + ".tmp";
-        unlink(tmp.c_str());
-    }
-    rmdir(folder);
+    // The score files with their lock files, and a temporary file a run ended
+    // in the middle of a store may have left.
+    remove_tree(folder);
     free_assets(set);
     if (failed) {
         std::printf("soak: FAILED\n");
