@@ -1,6 +1,7 @@
 // The gate in front of every present: an unchanged picture is not presented
-// again until it changes (page, palette or notice), the window loses it, or
-// 50 ms pass; the game's vertical-blank pacing lets every present through.
+// again until it changes (page, palette or notice) or the window loses it,
+// however long that takes; the game's vertical-blank pacing lets every
+// present through.
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@ struct recorder {
 
 }  // namespace
 
-TEST(PresentGate, AnUnchangedPictureWaitsForAChangeALossOrFiftyMilliseconds) {
+TEST(PresentGate, AnUnchangedPictureWaitsForAChangeOrALossHoweverLong) {
     std::vector<uint8_t> a(SCREEN_W * SCREEN_H, 3), a_copy = a, b = a;
     b[SCREEN_W * 199 + 319] = 4;  // one pixel, the last
     palette pal;
@@ -59,9 +60,12 @@ TEST(PresentGate, AnUnchangedPictureWaitsForAChangeALossOrFiftyMilliseconds) {
         {30, b.data(), &other, false, true},
         {35, b.data(), &other, false, false},
         {40, b.data(), &other, true, true},
-        {89, b.data(), &other, false, false},
-        {90, b.data(), &other, false, true},  // 50 ms after the last that arrived
-        {95, a.data(), &other, false, true},
+        {90, b.data(), &other, false, false},
+        {60040, b.data(), &other, false, false},  // a minute on
+        {0xFFFFFFF0u, b.data(), &other, false, false},
+        {5, a.data(), &other, false, true},  // past the clock's wrap
+        {6, a.data(), &other, true, true},
+        {7, a.data(), &other, false, false},
     };
     for (uint8_t gate : {HOST_EVERY_PRESENT, HOST_WINDOW_GATE, HOST_WINDOW_GATE_VSYNC}) {
         SCOPED_TRACE(testing::Message() << "gate " << int(gate));
@@ -99,10 +103,8 @@ TEST(PresentGate, ANoticeComingAndGoingIsAChangedPicture) {
         present_frame(g.get(), page);
     }
     host_use_backend(nullptr);
-    std::vector<uint32_t> want;
-    for (uint32_t t = 0; t <= 1450; t += 50) want.push_back(t);
-    want.insert(want.end(), {1500, 1550, 1600});  // 1500: the notice went
-    EXPECT_EQ(r.at, want);
+    // With the notice, and without it once it went.
+    EXPECT_EQ(r.at, (std::vector<uint32_t>{0, 1500}));
     EXPECT_EQ(last_with_notice[24 * 320 + 67], 15) << "a dot of the notice's O";
     EXPECT_EQ(std::memcmp(r.last.data(), page, SCREEN_W * SCREEN_H), 0);
 }
@@ -133,18 +135,14 @@ TEST_F(gated_game, ASmoothWaitOverAStillPageSkipsTheRepeatsUnlessTheBlankPacesTh
     EXPECT_EQ(skipped, 0u);
     EXPECT_EQ(run_smooth_wait(HOST_WINDOW_GATE_VSYNC), every) << "presents that wait for the blank all go";
 
-    std::vector<uint32_t> gated = run_smooth_wait(HOST_WINDOW_GATE);
-    std::vector<uint32_t> want;
-    for (uint32_t t : every)
-        if (want.empty() || t - want.back() >= 50) want.push_back(t);
-    EXPECT_EQ(gated, want);
-    EXPECT_EQ(skipped, every.size() - gated.size());
-    EXPECT_GT(skipped, 0u);
+    // The first shows the page to the window; the rest repeat it.
+    EXPECT_EQ(run_smooth_wait(HOST_WINDOW_GATE), std::vector<uint32_t>{every[0]});
+    EXPECT_EQ(skipped, every.size() - 1);
 }
 
 // ---- the SDL window ---------------------------------------------------------------
 
-TEST(PresentGate, AnExposedResizedOrResetWindowIsDrawnAgain) {
+TEST(PresentGate, AWindowThatLostItsPictureIsDrawnAgainAndOnlyThen) {
     SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "dummy");
     char msg[256] = "";
     ASSERT_TRUE(host_open("Brimwald test", msg, sizeof msg)) << msg;
@@ -160,21 +158,39 @@ TEST(PresentGate, AnExposedResizedOrResetWindowIsDrawnAgain) {
     host_present_counts now = host_presents();
     EXPECT_EQ(now.shown - start.shown, 1u) << "the first present of a new window goes through";
     EXPECT_EQ(now.skipped - start.skipped, 1u);
-    const SDL_EventType lost[] = {SDL_EVENT_WINDOW_EXPOSED, SDL_EVENT_WINDOW_RESIZED,
-                                  SDL_EVENT_WINDOW_PIXEL_SIZE_CHANGED, SDL_EVENT_WINDOW_RESTORED,
-                                  SDL_EVENT_RENDER_TARGETS_RESET, SDL_EVENT_RENDER_DEVICE_RESET};
-    for (SDL_EventType type : lost) {
-        SCOPED_TRACE(testing::Message() << "event " << std::hex << type);
+    const struct {
+        SDL_EventType type;
+        bool lost;
+    } events[] = {
+        {SDL_EVENT_WINDOW_EXPOSED, true},
+        {SDL_EVENT_WINDOW_RESIZED, true},
+        {SDL_EVENT_WINDOW_DISPLAY_CHANGED, true},
+        {SDL_EVENT_WINDOW_PIXEL_SIZE_CHANGED, true},
+        {SDL_EVENT_WINDOW_MINIMIZED, false},
+        {SDL_EVENT_WINDOW_RESTORED, true},
+        {SDL_EVENT_WINDOW_HIDDEN, false},
+        {SDL_EVENT_WINDOW_SHOWN, true},
+        {SDL_EVENT_WINDOW_ENTER_FULLSCREEN, true},
+        {SDL_EVENT_WINDOW_LEAVE_FULLSCREEN, true},
+        {SDL_EVENT_RENDER_TARGETS_RESET, true},
+        {SDL_EVENT_RENDER_DEVICE_RESET, true},
+        {SDL_EVENT_WINDOW_MOVED, false},
+        {SDL_EVENT_WINDOW_FOCUS_LOST, false},
+        {SDL_EVENT_WINDOW_FOCUS_GAINED, false},
+        {SDL_EVENT_WINDOW_MOUSE_ENTER, false},
+    };
+    for (const auto& event : events) {
+        SCOPED_TRACE(testing::Message() << "event 0x" << std::hex << event.type);
         SDL_Event ev = {};
-        ev.type = type;
+        ev.type = event.type;
         ASSERT_TRUE(SDL_PushEvent(&ev)) << SDL_GetError();
         EXPECT_FALSE(host_poll(&e)) << "the game never sees it";
         start = host_presents();
         host_present(page.data(), &pal);
         host_present(page.data(), &pal);
         now = host_presents();
-        EXPECT_EQ(now.shown - start.shown, 1u);
-        EXPECT_EQ(now.skipped - start.skipped, 1u);
+        EXPECT_EQ(now.shown - start.shown, event.lost ? 1u : 0u);
+        EXPECT_EQ(now.skipped - start.skipped, event.lost ? 1u : 2u);
     }
     host_teardown();
 }

@@ -30,8 +30,9 @@ fi
 presents=$(awk '$1 == "presents" { print $2 }' "$work/report" 2>/dev/null)
 first=$(awk '$1 == "first_present_ns" { print $2 }' "$work/report" 2>/dev/null)
 cpu=$(awk '$1 == "cpu_at_first_present_us" { print $2 }' "$work/report" 2>/dev/null)
-# ORIGINAL mode shows the title at least every 50 ms: well over 10 presents
-# in a second and a half, and far fewer than one a millisecond.
+# The title scrolls in, then its attract sequence draws a new picture every
+# game frame: well over 10 presents in a second and a half, and far fewer
+# than one a millisecond.
 if [ -z "$presents" ] || [ "$presents" -lt 10 ] || [ "$presents" -gt 1500 ]; then
   echo "FAIL: presents '${presents}'"; cat "$work/report" 2>/dev/null; failures=$((failures + 1))
 fi

@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
-# The level viewer in a real X window: Up twice from level 3, Right held half a
-# second, then the window's picture is awaited until it matches the map drawn
-# offline, scrolled. Then Alt+Enter to fullscreen (the picture letterboxed in
-# the whole screen) and back (the former size and place), first with no
-# window manager (the host covers the screen itself), then, when evilwm is
-# installed, again under it (the window manager does it); and F12 twice: two
-# screenshots of that same frame.
+# The level viewer in a real X window: Down twice from level 3, Right held half
+# a second, then the window's picture is awaited until it matches the map
+# drawn offline, scrolled. Level 1 has no animated tiles, so the picture then
+# stands still and the host presents it again only when the window lost it:
+# the window is covered and uncovered, hidden and shown again (what a
+# minimise and restore are to an X client), resized, and switched by
+# Alt+Enter to fullscreen (the picture letterboxed in the whole screen) and
+# back (the former size and place), each time showing the right picture
+# again; first with no window manager (the host covers the screen itself
+# for fullscreen), then, when evilwm is installed, again under it. Last F12
+# twice: two screenshots of that same frame.
 # $1 is the build folder.
 set -u
 build=$(cd "${1:?the build folder}" && pwd)
 
-for tool in Xvfb xdotool xwd; do
+for tool in Xvfb xdotool xwd xlogo; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "skipped: $tool is not installed (apt-get install -y xvfb xdotool x11-apps)"
     exit 77
@@ -27,7 +31,9 @@ work=$(mktemp -d)
 xvfb_pid=""
 viewer_pid=""
 wm_pid=""
+cover_pid=""
 finish() {
+  [ -n "$cover_pid" ] && kill "$cover_pid" 2>/dev/null
   [ -n "$viewer_pid" ] && kill "$viewer_pid" 2>/dev/null
   [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
@@ -107,10 +113,11 @@ wid=$(xdotool search --onlyvisible --name "^Brimwald: levels$" 2>/dev/null | hea
 # A window wider than 4:3, so the picture needs bars at the sides.
 xdotool windowsize "$wid" 1000 600
 xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
-xdotool key Up Up
+xdotool key Down Down
+level=1
 
 # Right held half a second is the input itself; what follows waits for the
-# window to show level 5 scrolled to the right in its letterbox, with a
+# window to show level 1 scrolled to the right in its letterbox, with a
 # deadline, instead of trusting any fixed wait to be long enough.
 xdotool keydown Right
 sleep 0.5
@@ -119,7 +126,7 @@ status=1
 deadline=$((SECONDS + 20))
 while [ "$SECONDS" -lt "$deadline" ]; do
   if xwd -id "$wid" -silent -out "$work/window.xwd" 2>/dev/null &&
-     "$build/window_check" "$work/window.xwd" "$build/assets" 5 >"$work/check.log" 2>&1; then
+     "$build/window_check" "$work/window.xwd" "$build/assets" "$level" >"$work/check.log" 2>&1; then
     status=0
     break
   fi
@@ -130,20 +137,21 @@ while [ "$SECONDS" -lt "$deadline" ]; do
   sleep 0.1
 done
 if [ "$status" != 0 ]; then
-  echo "the window never showed level 5 scrolled to the right; the last check said:"
+  echo "the window never showed level $level scrolled to the right; the last check said:"
   cat "$work/check.log"
 fi
 
 geometry() { xdotool getwindowgeometry "$wid" 2>/dev/null | sed -n 's/^ *\(Position\|Geometry\): \([0-9x,]*\).*/\2/p' | tr '\n' ' '; }
 # await_window WHAT GEOMETRY: waits until the window has that position and
-# size ("" for any) and its picture passes the check.
+# size (a pattern, "" for any) and its picture passes the check.
 await_window() {
-  local what=$1 want=$2 deadline=$((SECONDS + 20))
+  local what=$1 want=$2 deadline=$((SECONDS + 20)) from=${EPOCHREALTIME/./}
   while [ "$SECONDS" -lt "$deadline" ]; do
-    if { [ -z "$want" ] || [ "$(geometry)" = "$want" ]; } &&
+    # shellcheck disable=SC2053  # the wanted geometry is a pattern
+    if { [ -z "$want" ] || [[ "$(geometry)" == $want ]]; } &&
        xwd -id "$wid" -silent -out "$work/window.xwd" 2>/dev/null &&
-       "$build/window_check" "$work/window.xwd" "$build/assets" 5 >"$work/check.log" 2>&1; then
-      echo "$what: $(geometry)"
+       "$build/window_check" "$work/window.xwd" "$build/assets" "$level" >"$work/check.log" 2>&1; then
+      echo "$what: $(geometry)(shown right after $(((${EPOCHREALTIME/./} - from) / 1000)) ms)"
       return 0
     fi
     sleep 0.1
@@ -151,6 +159,68 @@ await_window() {
   echo "$what: the window is at $(geometry), expected ${want:-any}; the last check said:"
   cat "$work/check.log"
   return 1
+}
+
+# The window's picture as a dump, for comparing with itself later.
+dump() { xwd -id "$wid" -silent -out "$1" 2>/dev/null; }
+
+# A still picture, or the steps below would not show that the window is
+# drawn again because it lost its picture.
+still_picture() {
+  dump "$work/still.xwd" && sleep 0.5 && dump "$work/still-again.xwd" &&
+    cmp -s "$work/still.xwd" "$work/still-again.xwd" && return 0
+  echo "the picture does not stand still: the steps that need it cannot show anything"
+  return 1
+}
+
+# covered_and_uncovered WHO: another window over the viewer's spoils its
+# dump; once it is gone, the viewer's picture is back, as it was.
+covered_and_uncovered() {
+  local place deadline
+  place=$(geometry | awk '{ split($1, at, ","); printf "%s+%d+%d", $2, at[1], at[2] }')
+  dump "$work/before.xwd" || return 1
+  xlogo -geometry "$place" >/dev/null 2>&1 &
+  cover_pid=$!
+  deadline=$((SECONDS + 20))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    dump "$work/covered.xwd" && ! cmp -s "$work/before.xwd" "$work/covered.xwd" && break
+    sleep 0.1
+  done
+  kill "$cover_pid"
+  wait "$cover_pid" 2>/dev/null
+  cover_pid=""
+  if cmp -s "$work/before.xwd" "$work/covered.xwd"; then
+    echo "covered, $1: another window over the viewer left its dump as it was"
+    return 1
+  fi
+  await_window "uncovered, $1" "$(geometry)" || return 1
+  if ! cmp -s "$work/before.xwd" "$work/window.xwd"; then
+    echo "uncovered, $1: the window passes the check but is not the picture it showed before"
+    return 1
+  fi
+}
+
+# hidden_and_shown WHO: unmapped and mapped again, the window shows its picture.
+hidden_and_shown() {
+  xdotool windowunmap --sync "$wid" || return 1
+  sleep 0.3
+  xdotool windowmap --sync "$wid" || return 1
+  await_window "hidden and shown again, $1" "" || return 1
+}
+
+# resized WHO W H: a new size, the picture letterboxed in it.
+resized() {
+  xdotool windowsize --sync "$wid" "$2" "$3" 2>/dev/null || xdotool windowsize "$wid" "$2" "$3"
+  await_window "resized to $2x$3, $1" "* $2x$3 " || return 1
+}
+
+# all_losses WHO: every way the window loses its picture, one after another.
+all_losses() {
+  still_picture || return 1
+  covered_and_uncovered "$1" || return 1
+  hidden_and_shown "$1" || return 1
+  resized "$1" "$2" "$3" || return 1
+  fullscreen_both_ways "$1" || return 1
 }
 
 # fullscreen_both_ways WHO: Alt+Enter, the whole screen; Alt+Enter, the window
@@ -166,15 +236,15 @@ fullscreen_both_ways() {
 }
 
 if [ "$status" = 0 ]; then
-  fullscreen_both_ways "no window manager" || status=1
+  all_losses "no window manager" 900 700 || status=1
   if command -v evilwm >/dev/null 2>&1; then
     evilwm -fn fixed >"$work/wm.log" 2>&1 &
     wm_pid=$!
     sleep 0.5
     xdotool windowfocus "$wid" 2>/dev/null
-    fullscreen_both_ways "evilwm" || status=1
+    all_losses "evilwm" 1000 600 || status=1
   else
-    echo "note: evilwm is not installed; fullscreen was not tried under a window manager"
+    echo "note: evilwm is not installed; the window was not tried under a window manager"
   fi
 
   xdotool key F12
@@ -183,7 +253,7 @@ if [ "$status" = 0 ]; then
   deadline=$((SECONDS + 10))
   while [ "$SECONDS" -lt "$deadline" ] && [ ! -s "$work/run/brimwald-0002.png" ]; do sleep 0.1; done
   for shot in brimwald-0001.png brimwald-0002.png; do
-    if ! "$build/window_check" "$work/run/$shot" "$build/assets" 5 >"$work/check.log" 2>&1; then
+    if ! "$build/window_check" "$work/run/$shot" "$build/assets" "$level" >"$work/check.log" 2>&1; then
       echo "the screenshot $shot is not the frame on screen:"; cat "$work/check.log"
       status=1
     fi

@@ -278,7 +278,7 @@ TEST_F(viewer, TheGateShowsOnlyChangedPicturesAndTheScreenMatchesEveryPass) {
         uint32_t max_shown;  // presents the gate lets through, at most, of 201
     } cases[] = {
         {"scrolling and animated", 0, true, 80},
-        {"still", 5, false, 21},  // at 0 and then every 50 ms
+        {"still", 5, false, 1},  // at 0 only
         {"still, scrolled and switched", 5, true, 40},
     };
     for (const auto& c : cases) {
@@ -313,7 +313,6 @@ TEST_F(viewer, TheGateShowsOnlyChangedPicturesAndTheScreenMatchesEveryPass) {
             while (k + 1 < gated.size() && gated[k + 1].at <= s.at) k++;
             ASSERT_LE(gated[k].at, s.at);
             EXPECT_EQ(gated[k].picture, s.picture) << "at " << s.at << " ms";
-            EXPECT_LT(s.at - gated[k].at, 55u) << "the window is refreshed every 50 ms at least";
         }
         // Every key had its effect just as without the gate.
         EXPECT_EQ(gated.back().level, every.back().level);
@@ -329,7 +328,7 @@ TEST_F(viewer, AnExposedWindowIsDrawnAgainAtOnce) {
     run(5);
     std::vector<uint32_t> times;
     for (const shown& s : presents) times.push_back(s.at);
-    // The passes at 115 and 120 show the still picture again only because the
-    // window lost it; the keep-alive goes on from each of them.
-    EXPECT_EQ(times, (std::vector<uint32_t>{0, 50, 100, 115, 120, 170, 220, 270, 300, 350, 400}));
+    // The passes at 115, 120 and 300 show the still picture again only
+    // because the window lost it; time alone never does.
+    EXPECT_EQ(times, (std::vector<uint32_t>{0, 115, 120, 300}));
 }

@@ -11,14 +11,13 @@ namespace {
 const host_backend* current = nullptr;
 const host_tap* tap = nullptr;
 
-// A still picture presented every few milliseconds costs a core under some
-// X servers; the window needs it again only when it lost it, and now and
-// then to stay alive.
-constexpr uint32_t KEEP_ALIVE_MS = 50;
-
+// A present costs milliseconds of CPU under some X servers, and the waits
+// show a still picture again every 50 ms: the window is given a picture only
+// when it is new, when the window lost the one it had, or when presenting is
+// what paces the frames. Keeping the window alive is the event poll's work,
+// not the presents'.
 shown_picture shown;
 bool picture_lost = false;
-uint32_t shown_at = 0;
 host_present_counts counts = {};
 
 bool unchanged(const uint8_t* page, const palette* pal) {
@@ -70,16 +69,13 @@ uint32_t host_choose_vsync(uint32_t fps) {
 }
 
 void host_present(const uint8_t* page, const palette* pal) {
-    uint32_t now = host_ticks();
-    if (gated() && !picture_lost && !presents_pace() && now - shown_at < KEEP_ALIVE_MS &&
-        unchanged(page, pal)) {
+    if (gated() && !picture_lost && !presents_pace() && unchanged(page, pal)) {
         counts.skipped++;
         return;
     }
     std::memcpy(shown.page, page, sizeof shown.page);
     std::memcpy(shown.rgb, pal->rgb, sizeof shown.rgb);
     shown.valid = true;
-    shown_at = now;
     picture_lost = false;
     counts.shown++;
     if (current)

@@ -58,12 +58,14 @@ uint32_t host_vsync_rate(bool have_mode, float refresh_hz, uint32_t fps);
 // its sleep, not by the blank. Returns the rate, or 0 when waiting stays off.
 uint32_t host_viewer_vsync();
 // Called whenever a page is to be shown: 64000 palette indices, row-major.
-// An unchanged picture (page and palette as last shown) is skipped unless the
-// window lost its picture, 50 ms have passed since the last present, or the
-// game's vertical-blank waiting paces its frames by repeated presents.
+// An unchanged picture (page and palette as last shown, a notice being part
+// of the page) is skipped however long ago it was shown, unless the window
+// lost its picture or the game's vertical-blank waiting paces its frames by
+// repeated presents.
 void host_present(const uint8_t* page, const palette* pal);
-// Called by the event poll when the window was exposed, resized or switched
-// to or from fullscreen: the next present goes through.
+// Called by the event poll when the window was exposed, resized, switched to
+// or from fullscreen, or shown or restored after being hidden or minimised,
+// and by the window's opening: the next present goes through.
 void host_picture_lost();
 // Presents that reached the window, and those the host skipped, since start.
 struct host_present_counts {

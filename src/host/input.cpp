@@ -103,12 +103,15 @@ bool sdl_poll(host_event* out) {
                 host_fullscreen_changed(e.type == SDL_EVENT_WINDOW_ENTER_FULLSCREEN);
                 host_picture_lost();
                 break;
+            // An unchanged picture is never presented again by itself: every
+            // way the window can lose it must be here or above.
             case SDL_EVENT_WINDOW_RESIZED:
             case SDL_EVENT_WINDOW_DISPLAY_CHANGED:
                 host_window_moved();
                 host_picture_lost();
                 break;
             case SDL_EVENT_WINDOW_EXPOSED:
+            case SDL_EVENT_WINDOW_SHOWN:
             case SDL_EVENT_WINDOW_PIXEL_SIZE_CHANGED:
             case SDL_EVENT_WINDOW_RESTORED:
             case SDL_EVENT_RENDER_TARGETS_RESET:

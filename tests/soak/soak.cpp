@@ -4,12 +4,15 @@
 //
 //     brimwald_soak [--original] [--frames N] [--run-frames N] [--first-seed S]
 //                   [--jobs J] [--assets DIR] [--spread] [--trace-allocation]
-//                   [--fault allocation|abort|spin] [--record DIR]
+//                   [--fault allocation|abort|spin|quit] [--record DIR]
 //
 // Each run is a child process that plays run_game with its own seed (the
 // game's random seed and the keys' both) until it quits (Ctrl+Q or the quit
 // door on the lobby, or the window's close button: exit status 0) or has
-// played its share of frames. The next run takes the next seed, until the runs
+// played its share of frames. A quit must be one the run asked for: Ctrl+Q
+// delivered and read on the lobby, Down pressed in front of the lobby's quit
+// door, or the close button; any other is a failure, like a close button
+// that does not quit. The next run takes the next seed, until the runs
 // together have played N frames. Any other end of a run (a failed check, a
 // sanitizer's report, a wait that spins, a child that stops calling the host)
 // or any heap allocation after the first level began fails the soak; the
@@ -54,9 +57,18 @@ namespace {
 
 // ---- what a run reports, in memory it shares with the parent ----------------
 
-enum : int { FAULT_NONE, FAULT_ALLOCATION, FAULT_ABORT, FAULT_SPIN };
+enum : int { FAULT_NONE, FAULT_ALLOCATION, FAULT_ABORT, FAULT_SPIN, FAULT_QUIT };
 
-enum : uint32_t { END_NONE = 0, END_QUIT_KEY, END_QUIT_DOOR, END_CLOSE, END_SHARE, END_SPINNING };
+enum : uint32_t {
+    END_NONE = 0,
+    END_QUIT_KEY,
+    END_QUIT_DOOR,
+    END_CLOSE,
+    END_SHARE,
+    END_UNASKED_QUIT,  // status 0 with none of the ways out asked for
+    END_CLOSE_IGNORED,
+    END_SPINNING,
+};
 
 struct run_report {
     uint32_t seed;
@@ -111,6 +123,8 @@ struct child_state {
     int16_t last_x = 0;
     uint8_t last_lives = 0;
     uint32_t ctrl_q_at = 0;  // when Ctrl+Q was last delivered, plus 1
+    uint32_t down_at = 0;    // when Down was last pressed, plus 1
+    bool closed = false;     // the close button was delivered
     pending_key queue[QUEUE_SLOTS];
     int queued = 0;
     uint8_t held[KEY_CODES] = {};
@@ -516,6 +530,12 @@ void soak_sleep(void*, uint32_t ms) {
 
 bool soak_poll(void*, host_event* out) {
     child_state* c = child;
+    if (c->closed) {
+        c->report->end = END_CLOSE_IGNORED;
+        static const char line[] = "soak: the game went on after the close button\n";
+        (void)!write(2, line, sizeof line - 1);
+        std::abort();
+    }
     if (++c->polls_since_sleep > SPIN_LIMIT) {
         c->report->end = END_SPINNING;
         static const char line[] = "soak: a wait polled without sleeping\n";
@@ -528,13 +548,14 @@ bool soak_poll(void*, host_event* out) {
         std::memmove(c->queue, c->queue + 1, sizeof c->queue[0] * size_t(c->queued));
         if (k.close) {
             *out = {HOST_QUIT, 0};
-            c->report->end = END_CLOSE;
+            c->closed = true;
             return true;
         }
         // Never a release of a key not held, never a second press of one held.
         if (k.down == c->held[k.code]) return false;
         c->held[k.code] = k.down;
         if (k.down && k.code == KEY_Q && c->held[KEY_CTRL]) c->ctrl_q_at = c->now + 1;
+        if (k.down && k.code == KEY_DOWN) c->down_at = c->now + 1;
         *out = {k.down ? HOST_KEY_DOWN : HOST_KEY_UP, k.code};
         return true;
     }
@@ -580,6 +601,8 @@ void plant_fault(int fault) {
     } else if (fault == FAULT_SPIN) {
         host_event e;
         for (;;) host_poll(&e);
+    } else if (fault == FAULT_QUIT) {
+        quit_game(child->g);
     }
 }
 
@@ -658,15 +681,30 @@ void on_key_wait(game_state* g, void*) {
     set_context(CONTEXT_KEY_WAIT);
 }
 
+// The way out that explains a quit, judged by what this run delivered and
+// where the game stood when it ended.
+uint32_t quit_cause(game_state* g) {
+    const child_state* c = child;
+    if (c->closed) return END_CLOSE;
+    if (!g || g->level != 1) return END_UNASKED_QUIT;
+    // Ctrl+Q quits in the world frame that reads the Q: a buffered key may
+    // wait a few frames behind others.
+    if (c->ctrl_q_at != 0 && c->now - (c->ctrl_q_at - 1) < 2000 && g->last_key == KEY_Q &&
+        g->keyboard.down[KEY_CTRL])
+        return END_QUIT_KEY;
+    // The quit door after its opening pictures, a second or two after Down.
+    int door = find_door(g);
+    if (door != 0 && g->objects[door].aux == WARP_QUIT && c->down_at != 0 && c->now - (c->down_at - 1) < 5000)
+        return END_QUIT_DOOR;
+    return END_UNASKED_QUIT;
+}
+
 // The game ends the process itself when it quits.
 void at_quit() {
     heap_count_stop();
     record_heap();
     run_report* r = child->report;
-    // Ctrl+Q quits at the next world frame; the quit door after its opening
-    // pictures, long after any key.
-    bool by_key = child->ctrl_q_at != 0 && child->now - (child->ctrl_q_at - 1) < 500;
-    if (r->end == END_NONE) r->end = by_key ? END_QUIT_KEY : END_QUIT_DOOR;
+    if (r->end == END_NONE) r->end = quit_cause(child->g);
 }
 
 const char* record_dir = nullptr;
@@ -741,7 +779,8 @@ const char* describe_status(int status, char* buf, size_t size) {
 
 int usage() {
     std::fputs("usage: brimwald_soak [--original] [--frames N] [--run-frames N] [--first-seed S] [--jobs J] "
-               "[--assets DIR] [--stall-seconds N] [--spread] [--trace-allocation] [--fault allocation|abort|spin] [--record DIR]\n",
+               "[--assets DIR] [--stall-seconds N] [--spread] [--trace-allocation] "
+               "[--fault allocation|abort|spin|quit] [--record DIR]\n",
                stderr);
     return 2;
 }
@@ -777,7 +816,11 @@ int main(int argc, char** argv) {
             assets = argv[++i];
         else if (a == "--fault" && has_value) {
             std::string f = argv[++i];
-            fault = f == "allocation" ? FAULT_ALLOCATION : f == "abort" ? FAULT_ABORT : f == "spin" ? FAULT_SPIN : -1;
+            fault = f == "allocation" ? FAULT_ALLOCATION
+                    : f == "abort"    ? FAULT_ABORT
+                    : f == "spin"     ? FAULT_SPIN
+                    : f == "quit"     ? FAULT_QUIT
+                                      : -1;
             if (fault < 0) return usage();
         } else if (a == "--record" && has_value)
             record_dir = argv[++i];
@@ -846,12 +889,15 @@ int main(int argc, char** argv) {
         w.pid = 0;
         committed -= r->budget - (r->play_frames < r->budget ? r->play_frames : r->budget);
         char how[96];
-        bool clean = WIFEXITED(status) && WEXITSTATUS(status) == 0 && r->end != END_NONE && r->end != END_SPINNING;
+        bool clean = WIFEXITED(status) && WEXITSTATUS(status) == 0 && r->end >= END_QUIT_KEY && r->end <= END_SHARE;
         if (!clean) {
+            const char* why = r->end == END_SPINNING        ? ", a wait that spins"
+                              : r->end == END_UNASKED_QUIT  ? ", a quit that nothing asked for"
+                              : r->end == END_CLOSE_IGNORED ? ", the close button did not quit"
+                                                            : "";
             std::printf("soak: run with seed %u failed after %llu frames on level %u at t=%u ms: %s%s\n", r->seed,
                         (unsigned long long)r->play_frames, w.report->highest_level, r->virtual_ms,
-                        describe_status(status, how, sizeof how),
-                        r->end == END_SPINNING ? ", a wait that spins" : "");
+                        describe_status(status, how, sizeof how), why);
             std::printf("soak: it replays alone with: brimwald_soak%s%s --first-seed %u --frames %llu --jobs 1\n",
                         original ? " --original" : "", spread ? " --spread" : "", r->seed,
                         (unsigned long long)r->budget);
@@ -915,8 +961,11 @@ int main(int argc, char** argv) {
     std::printf("  frames in ORIGINAL mode: %llu; title frames %llu; key waits %llu; presents %llu\n",
                 (unsigned long long)sum.original_frames, (unsigned long long)sum.title_frames,
                 (unsigned long long)sum.key_waits, (unsigned long long)sum.presents);
-    std::printf("  runs ended by Ctrl+Q %u, by the quit door %u, by the close button %u, at their share %u\n",
-                sum.ends[END_QUIT_KEY], sum.ends[END_QUIT_DOOR], sum.ends[END_CLOSE], sum.ends[END_SHARE]);
+    std::printf("  runs ended by Ctrl+Q %u, by the quit door %u, by the close button %u, at their share %u, "
+                "otherwise %u\n",
+                sum.ends[END_QUIT_KEY], sum.ends[END_QUIT_DOOR], sum.ends[END_CLOSE], sum.ends[END_SHARE],
+                sum.runs - sum.ends[END_QUIT_KEY] - sum.ends[END_QUIT_DOOR] - sum.ends[END_CLOSE] -
+                    sum.ends[END_SHARE]);
     std::string reached;
     for (int l = 1; l <= LEVEL_COUNT; l++)
         if (sum.runs_reaching[l]) reached += (reached.empty() ? "" : " ") + std::to_string(l);
