@@ -36,8 +36,15 @@ void remove_folders() {
 const bench_files& files(int run_length = 1) {
     bench_files& f = run_length == 1 ? noisy : runs;
     if (f.folder.empty()) {
+#ifdef _WIN32
+        const char* temp = std::getenv("TEMP");
+        std::string name = std::string(temp ? temp : ".") + "/brimwald-bench-XXXXXX";
+        char* pattern = name.data();
+        if (!_mktemp(pattern) || !make_folder(pattern)) std::abort();
+#else
         char pattern[] = "/tmp/brimwald-bench-XXXXXX";
         if (!mkdtemp(pattern)) std::abort();
+#endif
         f.folder = pattern;
         static bool registered = false;
         if (!registered) registered = std::atexit(remove_folders) == 0;

@@ -164,7 +164,8 @@ TEST(AudioHost, DiskDriverRecordsTheGamesSamples) {
     at += size_t(effect_samples);
 
     // Silence again, then the looping tune from its first sample (whose soft
-    // edge is 0) until the stop, and silence to the end.
+    // edge is 0) until the stop, a fall to silence within 4 ms, and silence
+    // to the end.
     std::vector<int16_t> tune = made(title_tune(), true, 20 * RATE);
     ASSERT_EQ(tune[0], 0);
     ASSERT_NE(tune[1], 0);
@@ -176,7 +177,10 @@ TEST(AudioHost, DiskDriverRecordsTheGamesSamples) {
         heard++;
     EXPECT_GE(heard, size_t(RATE)) << "less than a second of the tune";
     size_t stopped = tune_start + heard;
-    EXPECT_EQ(next_sound(stopped), file.size()) << "sound after the stop at sample " << stopped;
+    constexpr size_t FALL = RATE * 4 / 1000;
+    for (size_t k = stopped; k < stopped + FALL && k < file.size(); k++)
+        EXPECT_LE(std::abs(file[k]), int(stopped + FALL + 1 - k) * AUDIO_AMPLITUDE / int(FALL) + 1) << k;
+    EXPECT_EQ(next_sound(stopped + FALL), file.size()) << "sound after the stop at sample " << stopped;
     EXPECT_GE(file.size() - stopped, size_t(RATE / 2));
 }
 

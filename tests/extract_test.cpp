@@ -412,6 +412,7 @@ TEST(ExtractDigest, AFileThatCannotBeReadNamesTheSystemsReason) {
     EXPECT_FALSE(exists(d / "assets"));
 }
 
+#ifndef _WIN32  // FIFOs, devices under /dev and symbolic links are Linux things here
 TEST(ExtractDigest, OnlyARegularFileOfAPlausibleSizeIsRead) {
     // A device never ends and a FIFO without a writer would block for ever:
     // neither may be read. Nor may a file far larger than any TORVEN.RSC.
@@ -437,6 +438,7 @@ TEST(ExtractDigest, OnlyARegularFileOfAPlausibleSizeIsRead) {
         EXPECT_FALSE(exists(d / "assets"));
     }
 }
+#endif
 
 TEST(ExtractDigest, AFileLargerThanTheFirstBufferIsReadWhole) {
     // 65536 bytes fill the first buffer exactly; one more needs the doubled one.

@@ -149,6 +149,7 @@ TEST(Level, FileProblems) {
     EXPECT_EQ(std::string(msg), long_name + ": the path is too long");
 }
 
+#ifndef _WIN32  // FIFOs, devices under /dev and symbolic links are Linux things here
 TEST(Level, OnlyARegularFileOfAFewKilobytesIsRead) {
     // A FIFO would block the start for ever, /dev/zero would fill the memory.
     temp_folder dir;
@@ -176,11 +177,12 @@ TEST(Level, OnlyARegularFileOfAFewKilobytesIsRead) {
         EXPECT_EQ(std::string(msg), c.message);
     }
 }
+#endif
 
 TEST(Level, AnEmptyFolderNameIsTheCurrentFolder) {
     temp_folder dir;
     write_text(dir.file("level.txt"), rows_of(10, 12));
-    std::string before = std::filesystem::current_path();
+    std::string before = std::filesystem::current_path().string();
     std::filesystem::current_path(dir.path);
     level_map map = {};
     char msg[LOAD_MESSAGE_SIZE] = "";
@@ -212,6 +214,7 @@ TEST(WholeFile, ReadsEveryByteAndEndsWithZero) {
     std::free(text);
 }
 
+#ifndef _WIN32  // FIFOs, devices under /dev and symbolic links are Linux things here
 TEST(WholeFile, ReadsOnlyRegularFilesWithinTheLimitAndSaysWhy) {
     temp_folder dir;
     ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
@@ -248,5 +251,6 @@ TEST(WholeFile, ReadsOnlyRegularFilesWithinTheLimitAndSaysWhy) {
     EXPECT_EQ(read_whole_file(dir.file("big").c_str(), nullptr), nullptr);
     EXPECT_EQ(read_whole_file("/dev/zero", nullptr), nullptr);
 }
+#endif
 
 }  // namespace

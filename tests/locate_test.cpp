@@ -118,7 +118,12 @@ TEST(Locate, ResourceFileInOrigIsExtractedIntoTheCurrentFolder) {
     search_result r = search(d / "bin/", digest);
     EXPECT_TRUE(r.ok) << r.message;
     EXPECT_EQ(r.assets, "assets");
+#ifdef _WIN32
+    // Names are found in any letter case: the first one tried is the one.
+    EXPECT_EQ(r.printed, "Extracting the art from orig/TORVEN.RSC...\n");
+#else
     EXPECT_EQ(r.printed, "Extracting the art from orig/torven.rsc...\n");
+#endif
     EXPECT_TRUE(exists(d / "cwd/assets/manifest.jsn"));
 
     // The next start finds the folder and extracts nothing.

@@ -197,17 +197,28 @@ const rejected_case REJECTED[] = {
     {"level file missing",
      [](cJSON* m, const std::string&) { cJSON_ReplaceItemInArray(cJSON_GetObjectItem(m, "levels"), 19, cJSON_CreateString("gone.txt")); },
      "{F}/gone.txt: cannot read this level"},
+#ifdef _WIN32
+    // A device name stands for the device in any folder.
+    {"level file a device",
+     [](cJSON* m, const std::string&) {
+         cJSON_ReplaceItemInArray(cJSON_GetObjectItem(m, "levels"), 3, cJSON_CreateString("CON"));
+     },
+     "{F}/CON: cannot read this level (it is not a regular file)"},
+#else
     {"level file a device",
      [](cJSON* m, const std::string&) {
          cJSON_ReplaceItemInArray(cJSON_GetObjectItem(m, "levels"), 3, cJSON_CreateString("../../dev/zero"));
      },
      "{F}/../../dev/zero: cannot read this level (it is not a regular file)"},
+#endif
+#ifndef _WIN32
     {"image a FIFO",
      [](cJSON* m, const std::string& f) {
          mkfifo((f + "/fifo.png").c_str(), 0600);
          set_string(entry(m, "sprites", 7), "file", "fifo.png");
      },
      "{F}/fifo.png: cannot load this PNG (not a regular file)"},
+#endif
     // Tile 2f is the 48th: level 1 draws with tile set 3 (85 tiles), level 2 with set 0 (47).
     {"level checked against its own tile set",
      [](cJSON* m, const std::string& f) {
@@ -341,9 +352,11 @@ TEST(Manifest, FileProblemsNameTheFile) {
         std::function<void(const std::string&)> make;
         std::string problem;
     } files[] = {
+#ifndef _WIN32
         {[](const std::string& m) { mkfifo(m.c_str(), 0600); }, "it is not a regular file"},
         {[](const std::string& m) { symlink("/dev/zero", m.c_str()); }, "it is not a regular file"},
-        {[](const std::string& m) { mkdir(m.c_str(), 0700); }, "it is not a regular file"},
+#endif
+        {[](const std::string& m) { std::filesystem::create_directory(m); }, "it is not a regular file"},
         {[](const std::string& m) { write_text(m, std::string(MANIFEST_FILE_LIMIT + 1, ' ')); },
          "a manifest holds at most 1048576 bytes"},
     };
@@ -368,7 +381,7 @@ TEST(Manifest, AnEmptyFolderNameIsTheCurrentFolder) {
     write_manifest(dir.path, m);
     cJSON_Delete(m);
     temp_folder empty;
-    std::string before = std::filesystem::current_path();
+    std::string before = std::filesystem::current_path().string();
     char found_msg[LOAD_MESSAGE_SIZE] = "";
     char missing_msg[LOAD_MESSAGE_SIZE] = "";
     std::filesystem::current_path(dir.path);

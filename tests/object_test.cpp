@@ -3,6 +3,8 @@
 // with its culling and falls, the key poll, and the play loop of a level.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <vector>
 
 #include "game/creatures.h"
@@ -467,13 +469,29 @@ TEST(key_poll, ctrl_s_switches_sound_back_on) {
     EXPECT_EQ(w.g->sound_on, 1);
 }
 
+// While the pause lasts IMPROVED shows "PAUSED" over the play area; ORIGINAL
+// shows the frozen picture alone.
 TEST(key_poll, ctrl_p_pauses_until_a_key_and_keeps_that_key) {
-    world w;
-    w.enter(2, 10);
-    w.hold(KEY_CTRL);
-    w.type(KEY_P);
-    EXPECT_FALSE(w.frame());
-    EXPECT_NE(w.g->last_key, KEY_P) << "the key that ended the pause replaces it";
+    for (bool original : {false, true}) {
+        SCOPED_TRACE(original ? "ORIGINAL" : "IMPROVED");
+        world w;
+        w.enter(2, 10);
+        w.g->original = original;
+        w.capture = true;
+        w.hold(KEY_CTRL);
+        w.type(KEY_P);
+        EXPECT_FALSE(w.frame());
+        EXPECT_NE(w.g->last_key, KEY_P) << "the key that ended the pause replaces it";
+        EXPECT_EQ(w.g->paused, 0);
+        // The notice's P has its first dot at (77, 24), its shadow up and left.
+        auto noticed = [](const presented& p) {
+            return p.pixels[24 * SCREEN_W + 77] == 15 && p.pixels[23 * SCREEN_W + 76] == 0;
+        };
+        ASSERT_FALSE(w.presents.empty());
+        EXPECT_EQ(std::count_if(w.presents.begin(), w.presents.end(), noticed) > 0, !original);
+        present_frame(w.g, visible_frame(&w.g->screen));
+        EXPECT_FALSE(noticed(w.presents.back())) << "gone once the pause ends";
+    }
 }
 
 TEST(key_poll, ctrl_q_in_the_lobby_ends_the_program) {

@@ -214,9 +214,9 @@ bool step(const level_view& v, body* b, int dir, bool up) {
     if (m.dy < 14) m.dy += up && m.dy < 0 ? 1 : 2;
     if (m.dx != 0) move_horizontally(&m, boxes, n);
     if (m.dy != 0) move_vertically(&m, boxes, n);
+    *b = {m.x, m.y, m.dy};  // where it dies, when it does
     if (touches_deadly(m, boxes, n)) return false;
-    if (standing(m, boxes, n) && up) m.dy = -9;
-    *b = {m.x, m.y, m.dy};
+    if (standing(m, boxes, n) && up) b->dy = -9;
     return b->y <= 165;
 }
 
@@ -277,6 +277,66 @@ reach explore(const level_view& v, int level, const std::vector<body>& starts) {
             }
     }
     return r;
+}
+
+// ---- the gap rule: no pit the player cannot see from where it stopped --------
+// The view ahead is short: walking right keeps the player at screen column 14
+// of 24, walking left at column 8. A jump over a danger that the player sees
+// must not land in a pit that it does not: from every place near an edge where
+// the player can stand, a jump towards the edge that passes a danger, then
+// safe ground, and ends falling out of the map, ends on the screen that the
+// player saw as it jumped. (Deadly tiles show themselves; pits are the gaps.)
+
+constexpr int SCREEN_COLS = 24, SCREEN_AHEAD = 14, SCREEN_BEHIND = 8;
+constexpr int RUN_UP = 4;  // columns before the edge where a jump may start
+
+// The first map column on the screen with the player at x walking in `dir`.
+int view_start(const level_view& v, int x, int dir) {
+    int s = x - (dir > 0 ? SCREEN_AHEAD : SCREEN_BEHIND);
+    return std::clamp(s, 0, 2 * (v.map.width - MIN_MAP_COLS));
+}
+
+bool stands(const level_view& v, body b) {
+    body next = b;
+    return step(v, &next, 0, false) && next.y == b.y;
+}
+
+struct blind_death {
+    int dir, up_frames, dies_at;
+};
+
+// Whether walking `dir` from a standing place meets an edge within `steps`.
+bool near_an_edge(const level_view& v, body at, int dir, int steps) {
+    for (int i = 0; i <= steps; i++) {
+        body next = at;
+        if (!step(v, &next, dir, false) || !stands(v, next)) return true;
+        if (next.x == at.x) return false;  // a wall
+        at = next;
+    }
+    return false;
+}
+
+// The jumps from a standing place that clear a danger and die out of sight.
+std::vector<blind_death> blind_deaths_from(const level_view& v, body at) {
+    std::vector<blind_death> out;
+    for (int dir : {-1, 1}) {
+        if (!near_an_edge(v, at, dir, RUN_UP)) continue;
+        int s = view_start(v, at.x, dir);
+        for (int held = 1; held <= 10; held++) {
+            body b = at;
+            bool alive = true, passed = false, then_safe = false;
+            for (int f = 0; f < 60 && alive; f++) {
+                alive = step(v, &b, dir, f < held);
+                if (!alive || (f > 0 && stands(v, b))) break;
+                bool over_danger = !fall(v, b.x, b.y).empty();
+                passed = passed || over_danger;
+                then_safe = then_safe || (passed && !over_danger);
+            }
+            bool seen = b.x >= s && b.x + 1 < s + SCREEN_COLS;
+            if (!alive && b.y > 165 && then_safe && !seen) out.push_back({dir, held, b.x});
+        }
+    }
+    return out;
 }
 
 // Where a body put at (x, y) comes to rest.
@@ -438,6 +498,29 @@ TEST_F(open_assets, every_door_item_and_edge_can_be_reached) {
                         door.touches(o.x, o.y, f.cols, f.rows))
                 << "the object at (" << o.x << ", " << o.y << ") is out of reach";
         }
+    }
+}
+
+// A newcomer stops at the edge of a danger to look before jumping: from there
+// no jump may end in a pit the screen did not show.
+TEST_F(open_assets, no_jump_from_an_edge_ends_in_an_unseen_pit) {
+    for (int n = 1; n <= LEVEL_COUNT; n++) {
+        level_view v = level(n);
+        if (n == 8) open_passage(&v);
+        std::vector<body> starts = edge_starts(v, n, true, true);
+        for (const warp& w : WARPS)
+            if (w.level == n) starts.push_back(settle(v, w.x, w.y));
+        if (n == 1) starts.push_back(settle(v, 64, 50));
+        reach r = explore(v, n, starts);
+        for (int x = 0; x < 2 * v.map.width - 1; x++)
+            for (int y = reach::Y0; y < reach::Y0 + reach::YS; y++) {
+                if (!r.seen[r.index(x, y, 0)] || !stands(v, {x, y, 0})) continue;
+                for (const blind_death& d : blind_deaths_from(v, {x, y, 0}))
+                    ADD_FAILURE() << "level " << n << ": from (" << x << ", " << y << ") a jump "
+                                  << (d.dir > 0 ? "right" : "left") << ", Up held "
+                                  << d.up_frames << " frames, falls into an unseen pit at column "
+                                  << d.dies_at;
+            }
     }
 }
 

@@ -7,6 +7,7 @@
 #include "assets/rsc_layout.h"
 #include "tiles.h"
 #include "world_art.h"
+#include "world_paint.h"
 
 namespace {
 
@@ -146,6 +147,36 @@ TEST_F(world_art_fixture, PicturesAreFullOpaquePlayAreas) {
             }
         EXPECT_GE(colours, 5);
     }
+}
+
+// Ctrl+Q quits only in the lobby; elsewhere it starts a new game, and the
+// help says so on the key's row and the one under it.
+TEST_F(world_art_fixture, HelpSaysWhatEachKeyDoes) {
+    const ega_image& help = art->pictures[0];
+    struct line {
+        const char* key;
+        const char* does;
+    };
+    const line lines[] = {
+        {"CTRL+P", "PAUSE"},    {"CTRL+Q", "NEW GAME,"}, {"CTRL+S", "SOUND ON/OFF"},
+        {"F1", "THIS HELP"},    {"F9", "ORIGINAL/IMPROVED"},
+    };
+    for (const line& l : lines) {
+        SCOPED_TRACE(l.key);
+        int kx, ky, dx, dy;
+        ASSERT_TRUE(find_picture_text(help, l.key, world_paint::BLACK, &kx, &ky));
+        ASSERT_TRUE(find_picture_text(help, l.does, world_paint::WHITE, &dx, &dy));
+        EXPECT_EQ(dy, ky);
+        EXPECT_GT(dx, kx);
+    }
+    int qx, qy, nx, ny, x, y;
+    ASSERT_TRUE(find_picture_text(help, "CTRL+Q", world_paint::BLACK, &qx, &qy));
+    ASSERT_TRUE(find_picture_text(help, "NEW GAME,", world_paint::WHITE, &nx, &ny));
+    ASSERT_TRUE(find_picture_text(help, "QUITS IN THE LOBBY", world_paint::WHITE, &x, &y));
+    EXPECT_EQ(x, nx);
+    EXPECT_GT(y, ny);
+    EXPECT_LE(y - ny, 10);
+    EXPECT_LE(x + 6 * 18, 188) << "inside the frame";
 }
 
 }  // namespace

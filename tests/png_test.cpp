@@ -242,6 +242,7 @@ TEST(Png, AClaimForMoreMemoryThanAnyArtNeedsIsRefused) {
     EXPECT_EQ(r.message, dir.file("greedy.png") + ": cannot load this PNG (outofmem)");
 }
 
+#ifndef _WIN32  // FIFOs, devices under /dev and symbolic links are Linux things here
 TEST(Png, OnlyRegularFilesAreRead) {
     temp_folder dir;
     palette pal;
@@ -254,6 +255,7 @@ TEST(Png, OnlyRegularFilesAreRead) {
         EXPECT_EQ(r.message, path + ": cannot load this PNG (not a regular file)");
     }
 }
+#endif
 
 TEST(Png, UnreadableFilesNameTheDecodersReason) {
     temp_folder dir;

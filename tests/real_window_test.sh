@@ -9,14 +9,15 @@
 # back (the former size and place), each time showing the right picture
 # again; first with no window manager (the host covers the screen itself
 # for fullscreen), then, when evilwm is installed, again under it. Last F12
-# twice: two screenshots of that same frame.
+# twice: two screenshots of that same frame. The window carries its 64 by 64
+# icon.
 # $1 is the build folder.
 set -u
 build=$(cd "${1:?the build folder}" && pwd)
 
-for tool in Xvfb xdotool xwd xlogo; do
+for tool in Xvfb xdotool xwd xlogo xprop; do
   if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "skipped: $tool is not installed (apt-get install -y xvfb xdotool x11-apps)"
+    echo "skipped: $tool is not installed (apt-get install -y xvfb xdotool x11-apps x11-utils)"
     exit 77
   fi
 done
@@ -109,6 +110,24 @@ fi
 # The first window of that name may be gone by now; take the one that shows.
 sleep 0.3
 wid=$(xdotool search --onlyvisible --name "^Brimwald: levels$" 2>/dev/null | head -n 1)
+
+# The icon: width and height, then 4096 pixels as 0xAARRGGBB, some of them
+# the player's opaque colours and the rest clear.
+icon=$(xprop -id "$wid" -notype -f _NET_WM_ICON 32c '=$0+\n' _NET_WM_ICON 2>/dev/null |
+  tr -d ' ' | sed 's/^_NET_WM_ICON=//' | tr ',' '\n')
+icon_status=0
+if [ "$(sed -n 1,2p <<< "$icon" | tr '\n' ' ')" != "64 64 " ] || [ "$(grep -c . <<< "$icon")" != 4098 ]; then
+  echo "the window has no 64 by 64 icon: $(head -c 200 <<< "$icon")"
+  icon_status=1
+else
+  opaque=$(sed 1,2d <<< "$icon" | awk '$1 >= 4278190080' | wc -l)
+  clear=$(sed 1,2d <<< "$icon" | grep -cx 0)
+  echo "icon: 64 by 64, $opaque opaque pixels, $clear clear"
+  if [ "$opaque" -lt 500 ] || [ "$clear" -lt 500 ] || [ $((opaque + clear)) != 4096 ]; then
+    echo "the icon is not the player on a clear ground"
+    icon_status=1
+  fi
+fi
 
 # A window wider than 4:3, so the picture needs bars at the sides.
 xdotool windowsize "$wid" 1000 600
@@ -285,4 +304,5 @@ if ! grep -qxF "brimwald: wrote brimwald-0002.png" "$work/viewer.log"; then
   echo "the viewer did not say which screenshots it wrote:"; cat "$work/viewer.log"
   status=1
 fi
+[ "$icon_status" = 0 ] || status=1
 exit $status

@@ -1,9 +1,11 @@
 // Pages, fills, blits with their clipping and transparency, map drawing and the scroll-in.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <random>
+#include <vector>
 
 #include "render/render.h"
 #include "test_art.h"
@@ -272,6 +274,43 @@ TEST(SpriteLookup, MissingFramesAreTheEmptyFrame) {
         EXPECT_EQ(f->view.h, 0);
         EXPECT_EQ(f->dx, 0);
         EXPECT_EQ(f->cols, 0);
+    }
+}
+
+// The windows' icon is the player's firing frame (sprite 1, frame 9), scaled
+// whole by the largest factor that fits and centred, clear around it.
+TEST(WindowIcon, IsTheFiringFrameScaledWholeAndCentred) {
+    const struct {
+        int w, h, frames;
+        bool made;
+        int scale, x0, y0;
+    } cases[] = {
+        {16, 19, 13, true, 3, 8, 3},   // the player's own size
+        {32, 16, 9, true, 2, 0, 16},   // wider than high
+        {64, 64, 9, true, 1, 0, 0},    // just fits
+        {16, 19, 8, false, 0, 0, 0},   // no ninth frame
+        {80, 10, 9, false, 0, 0, 0},   // wider than the icon
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << ", " << c.frames << " frames");
+        test_art art;
+        art.set->palette.rgb[7][0] = 0x12, art.set->palette.rgb[7][1] = 0x34, art.set->palette.rgb[7][2] = 0x56;
+        art.set->sprites[1].frame_count = c.frames;
+        // Opaque colour 7 on the diagonal band, clear elsewhere.
+        image_view v = add_image(&art, c.w, c.h, [](int x, int y) {
+            return uint8_t(std::abs(x - y) < 3 ? 7 : TRANSPARENT_INDEX);
+        });
+        for (int f = 0; f < c.frames; f++) art.set->sprites[1].frames[f].view = v;
+        std::vector<uint32_t> icon(WINDOW_ICON_SIDE * WINDOW_ICON_SIDE, 0xDEADBEEF);
+        ASSERT_EQ(window_icon(art.set.get(), icon.data(), WINDOW_ICON_SIDE), c.made);
+        if (!c.made) continue;
+        for (int y = 0; y < WINDOW_ICON_SIDE; y++)
+            for (int x = 0; x < WINDOW_ICON_SIDE; x++) {
+                int sx = x - c.x0, sy = y - c.y0;
+                bool inside = sx >= 0 && sy >= 0 && sx < c.scale * c.w && sy < c.scale * c.h;
+                bool inked = inside && std::abs(sx / c.scale - sy / c.scale) < 3;
+                ASSERT_EQ(icon[size_t(y * WINDOW_ICON_SIDE + x)], inked ? 0xFF123456u : 0u) << x << "," << y;
+            }
     }
 }
 

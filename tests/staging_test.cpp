@@ -89,6 +89,7 @@ struct staging_case {
 const std::string IN_THE_WAY =
     " is in the way: the game needs that name while it extracts; move or rename it";
 
+#ifndef _WIN32
 // The folder a link points to, "real" beside the target.
 void link_assets_to_real(const std::string& d) { symlink((d + "/real").c_str(), (d + "/assets").c_str()); }
 
@@ -97,6 +98,9 @@ std::string link_target(const std::string& path) {
     ssize_t n = readlink(path.c_str(), to, sizeof to - 1);
     return n < 0 ? "" : std::string(to, size_t(n));
 }
+#else
+std::string link_target(const std::string&) { return ""; }
+#endif
 
 }  // namespace
 
@@ -150,6 +154,7 @@ TEST(Staging, DocumentedCases) {
          {}, {"assets/brimwald.tmp"}},
         {"a target too long for its temporary names", [](auto&) {}, nullptr, false,
          "{target}: the path is too long", T_NONE, {}, {}},
+#ifndef _WIN32  // Wine makes no reparse points
         // A link as the target: only the link is replaced, and the folder it
         // points to never gets a marker or loses a file.
         {"a link to an assets folder with force",
@@ -185,6 +190,7 @@ TEST(Staging, DocumentedCases) {
              symlink((d + "/real").c_str(), (d + "/assets.old").c_str());
          },
          "assets", false, "", T_NEW, {"real"}, {"assets.new"}},
+#endif
     };
     for (const staging_case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -419,6 +425,7 @@ TEST(Staging, AFaultNeverTouchesAFolderThatIsNotTheExtractors) {
     }
 }
 
+#ifndef _WIN32  // symbolic links and POSIX modes; Wine makes no reparse points
 TEST(Staging, AFaultNeverWritesThroughALinkedTargetNorLosesTheLink) {
     for (bool stop : {false, true}) {
         SCOPED_TRACE(stop ? "stopping" : "one fault");
@@ -457,6 +464,7 @@ TEST(Staging, AFaultNeverWritesThroughALinkedTargetNorLosesTheLink) {
         }
     }
 }
+#endif
 
 TEST(Staging, AFaultInTheRealWriterIsReportedAndLeavesNoFolder) {
     // Every operation of a full extraction into a new folder, each failing once.
@@ -485,6 +493,7 @@ TEST(Staging, AFaultInTheRealWriterIsReportedAndLeavesNoFolder) {
 
 // ---- removal --------------------------------------------------------------------
 
+#ifndef _WIN32  // symbolic links and POSIX modes; Wine makes no reparse points
 TEST(RemoveTree, RemovesLinksAsLinksAndReadOnlyEntries) {
     temp_folder d;
     make_dirs(d / "elsewhere/inner");
@@ -502,7 +511,9 @@ TEST(RemoveTree, RemovesLinksAsLinksAndReadOnlyEntries) {
     EXPECT_TRUE(snapshot(d / "elsewhere") == elsewhere);
     EXPECT_TRUE(remove_tree((d / "never-there").c_str()));
 }
+#endif
 
+#ifndef _WIN32
 namespace {
 
 mode_t mode_of(const std::string& path) {
@@ -546,6 +557,7 @@ TEST(RemoveTree, MakesReadOnlyEntriesWritableBeforeRemovingThem) {
     EXPECT_TRUE(saw_file) << "the read-only file was never made writable";
     EXPECT_TRUE(saw_folder) << "the read-only folder was never made writable";
 }
+#endif
 
 TEST(RemoveTree, AMarkedFolderKeepsItsMarkerUntilTheRestIsGone) {
     // A removal stopped at any point leaves a folder the next run still knows:

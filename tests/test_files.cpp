@@ -12,11 +12,26 @@
 #include "assets/assets.h"
 #include "assets/png_codec.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 temp_folder::temp_folder() {
+#ifdef _WIN32
+    // Forward slashes throughout, as the tests join their paths.
+    std::string base = std::filesystem::temp_directory_path().generic_string();
+    if (!base.empty() && base.back() == '/') base.pop_back();
+    for (unsigned n = GetCurrentProcessId() * 7919u + GetTickCount();; n++) {
+        path = base + "/brimwald_test_" + std::to_string(n % 1000000);
+        if (CreateDirectoryA(path.c_str(), nullptr)) return;
+        if (GetLastError() != ERROR_ALREADY_EXISTS) std::abort();
+    }
+#else
     char name[] = "/tmp/brimwald_test_XXXXXX";
     char* made = mkdtemp(name);
     if (!made) std::abort();
     path = made;
+#endif
 }
 
 temp_folder::~temp_folder() {

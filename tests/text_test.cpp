@@ -232,7 +232,8 @@ extent extent_of(const uint8_t* frame, uint8_t colour) {
 TEST(Notice, TextIsCentredOverThePlayAreaWithItsShadow) {
     struct { const char* text; int width, x; } cases[] = {
         {"ORIGINAL", 94, 65}, {"SMOOTH OFF", 112, 56},
-        {"60 FPS", 64, 80}, {"30 FPS", 64, 80}, {"SMOOTH ON", 100, 62}, {"SCORES NOT SAVED", 178, 23}};
+        {"60 FPS", 64, 80}, {"30 FPS", 64, 80}, {"SMOOTH ON", 100, 62}, {"SCORES NOT SAVED", 178, 23},
+        {"PAUSED", 70, 77}};
     auto frame = std::make_unique<uint8_t[]>(PAGE_BYTES);
     for (auto& c : cases) {
         SCOPED_TRACE(c.text);

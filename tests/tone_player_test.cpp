@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "host/audio.h"
@@ -60,7 +61,8 @@ tick_wave wave_of(const std::vector<tone>& list) {
 }
 
 // Every sample is the wave's mean over its span times the amplitude, which
-// soft edges scale down within 4 ms of either end of a single tone.
+// soft edges scale down within 4 ms of either end of a single tone and of the
+// end of a sweep.
 std::vector<int16_t> model_samples(const std::vector<tone>& list, bool loop, bool soft, int n, int32_t rate) {
     tick_wave w = wave_of(list);
     const int64_t ticks = int64_t(w.level.size());
@@ -80,8 +82,9 @@ std::vector<int16_t> model_samples(const std::vector<tone>& list, bool loop, boo
         int64_t a = AUDIO_AMPLITUDE;
         int64_t at = from % list_units;
         for (const tone_span& s : w.tones)
-            if (soft && s.repeats <= 1 && s.start * rate <= at && at < s.end * rate) {
-                int64_t edge = std::min(at - s.start * rate, s.end * rate - at);
+            if (soft && s.start * rate <= at && at < s.end * rate) {
+                int64_t edge = s.end * rate - at;
+                if (s.repeats <= 1) edge = std::min(edge, at - s.start * rate);
                 if (edge < ramp) a = edge * AUDIO_AMPLITUDE / ramp;
             }
         out[size_t(k)] = int16_t(sum * a / SAMPLE_UNITS);
@@ -208,7 +211,7 @@ TEST(TonePlayer, ThousandHertzToneAlternatesAtFullAmplitude) {
     EXPECT_EQ(p->tone_count, 0);
 }
 
-TEST(TonePlayer, SoftEdgesShapeSingleTonesButNotSweeps) {
+TEST(TonePlayer, SoftEdgesShapeSingleTonesAndEndSweeps) {
     auto hard = player_with(TONE_1000_HZ, false, false);
     auto soft = player_with(TONE_1000_HZ, false, true);
     std::vector<int16_t> h = make(hard.get(), 4800), s = make(soft.get(), 4800);
@@ -228,12 +231,63 @@ TEST(TonePlayer, SoftEdgesShapeSingleTonesButNotSweeps) {
     for (int k = 4790; k < 4800; k++) tail = std::max(tail, std::abs(int(s[size_t(k)])));
     EXPECT_LT(tail, 250);
 
+    // A sweep starts at full strength and falls silent over its last 4 ms.
     for (const std::vector<tone>& sweep : {SWEEP_UP, std::vector<tone>{{9000, 2, 2001, 35}}}) {
         auto swept = player_with(sweep, false, true);
-        std::vector<int16_t> w = make(swept.get(), 1400);
+        const int end = int(samples_covering(int64_t(sweep[0].repeats) * sweep[0].length));
+        std::vector<int16_t> w = make(swept.get(), end + 10);
         EXPECT_EQ(w[0], AUDIO_AMPLITUDE);
-        EXPECT_EQ(std::abs(w[1399]), AUDIO_AMPLITUDE);
+        EXPECT_EQ(std::abs(w[size_t(end - RAMP - 40)]), AUDIO_AMPLITUDE);
+        for (int k = end - RAMP; k < end + 10; k++)
+            EXPECT_LE(std::abs(w[size_t(k)]), std::max(0, end - k) * AUDIO_AMPLITUDE / RAMP + 1) << k;
     }
+}
+
+// Soft edges: a stop, or a new list, in the middle of a wave lets the old wave
+// fall silent over 4 ms instead of cutting it at full strength; without them
+// the cut is immediate. The new list plays on time beneath the fall.
+TEST(TonePlayer, AStopOrACutFallsSilentOverFourMilliseconds) {
+    constexpr int RAMP = 192;
+    const std::vector<tone> title = {{2400, 0, 1, 300000}};  // held well past the cut
+    for (bool soft : {false, true})
+        for (bool stop : {true, false}) {
+            SCOPED_TRACE(std::string(soft ? "soft" : "hard") + (stop ? " stop" : " cut"));
+            auto p = player_with(title, false, soft);
+            std::vector<int16_t> before = make(p.get(), 1000);
+            ASSERT_EQ(std::abs(before.back()), AUDIO_AMPLITUDE) << "mid-wave at full strength";
+            const std::vector<tone> next = {{0, 0, 1, 119318}};  // a rest: only the fall is heard
+            if (stop)
+                tone_player_stop(p.get());
+            else
+                tone_player_load(p.get(), next.data(), 1, 0);
+            std::vector<int16_t> after = make(p.get(), 400);
+            if (!soft) {
+                EXPECT_EQ(after, std::vector<int16_t>(400, 0));
+                continue;
+            }
+            // The wave goes on where it was, then every sample keeps under the ramp.
+            EXPECT_EQ(after[0], before.back());
+            int largest_step = 0;
+            for (int k = 0; k < 400; k++) {
+                ASSERT_LE(std::abs(after[size_t(k)]), std::max(0, RAMP - k) * AUDIO_AMPLITUDE / RAMP + 1) << k;
+                if (k > 0) largest_step = std::max(largest_step, std::abs(after[size_t(k)] - after[size_t(k) - 1]));
+            }
+            EXPECT_GT(std::abs(after[100]), 0) << "still falling halfway";
+            EXPECT_EQ(after[RAMP], 0);
+            // Edges inside the fall are as large as the fall allows, and no more.
+            EXPECT_LE(largest_step, 2 * AUDIO_AMPLITUDE);
+            EXPECT_EQ(std::abs(after[RAMP - 1] - after[RAMP]), std::abs(after[RAMP - 1]));
+            EXPECT_LE(std::abs(after[RAMP - 1]), AUDIO_AMPLITUDE / RAMP + 1) << "the last step is tiny";
+        }
+
+    // A new tone under the fall starts on time, as it would from silence.
+    auto p = player_with(title, false, true);
+    make(p.get(), 1000);
+    tone_player_load(p.get(), TONE_1000_HZ.data(), 1, 0);
+    std::vector<int16_t> got = make(p.get(), 2000);
+    auto fresh = player_with(TONE_1000_HZ, false, true);
+    std::vector<int16_t> alone = make(fresh.get(), 2000);
+    for (int k = RAMP; k < 2000; k++) ASSERT_EQ(got[size_t(k)], alone[size_t(k)]) << k;
 }
 
 TEST(TonePlayer, RestsAndEmptyTones) {
@@ -317,17 +371,16 @@ TEST(TonePlayer, PeriodOneAlternatesEveryTick) {
 }
 
 TEST(TonePlayer, NewListReplacesTheOldMidToneStartingHigh) {
-    auto p = player_with({{5000, 0, 1, 119318}}, true, true);
+    auto p = player_with({{5000, 0, 1, 119318}}, true, false);
     std::vector<int16_t> old = make(p.get(), 150);  // well into the tone's low half
     ASSERT_LT(old[149], 0);
     tone_player_load(p.get(), TONE_1000_HZ.data(), 1, 0);
-    EXPECT_EQ(p->soft, 1);  // survives every new list
+    EXPECT_EQ(p->soft, 0);  // survives every new list
     EXPECT_EQ(p->loop, 0);
-    auto fresh = player_with(TONE_1000_HZ, false, true);
+    auto fresh = player_with(TONE_1000_HZ, false, false);
     std::vector<int16_t> got = make(p.get(), 5000);
     EXPECT_EQ(got, make(fresh.get(), 5000));
-    EXPECT_EQ(got[0], 0);
-    EXPECT_GT(got[1], 0);
+    EXPECT_EQ(got[0], AUDIO_AMPLITUDE);
 }
 
 TEST(TonePlayer, KeepsTheFirst192UsableTones) {

@@ -79,9 +79,9 @@ const std::vector<route_step> TO_THE_LEDGE = {
      "tick=54 scroll=31 mode=original smooth=1 fps=30 presents=266 frame=d6a7075e plays=3 stops=1"},
     {"on the ledge with the coin taken", up_to_the_ledge,
      "t=9571 at=poll level=2 x=57 y=61 pose=1 kind=2 energy=10 lives=6 score=250 exit=2 objects=3 "
-     "tick=67 scroll=43 mode=improved smooth=1 fps=30 presents=324 frame=1b4d0eb9 plays=5 stops=1",
+     "tick=67 scroll=43 mode=improved smooth=1 fps=30 presents=324 frame=02527c94 plays=5 stops=1",
      "t=9570 at=poll level=2 x=56 y=61 pose=1 kind=2 energy=10 lives=6 score=250 exit=2 objects=3 "
-     "tick=67 scroll=42 mode=original smooth=1 fps=30 presents=305 frame=9c67d889 plays=5 stops=1"},
+     "tick=67 scroll=42 mode=original smooth=1 fps=30 presents=305 frame=d861e651 plays=5 stops=1"},
 };
 
 std::vector<route_step> joined(std::initializer_list<std::vector<route_step>> parts) {
@@ -149,9 +149,9 @@ TEST(WalkReplays, TouchingASpikeCostsALifeAndReentersAtTheEntryPoint) {
     check_route(joined({TO_LEVEL_2, TO_THE_LEDGE, {
         {"the dead player rising", on_to_the_spike,
          "t=10971 at=poll level=2 x=68 y=96 pose=13 kind=5 energy=0 lives=6 score=250 exit=2 objects=3 "
-         "tick=80 scroll=54 mode=improved smooth=1 fps=30 presents=366 frame=6f61248b plays=5 stops=1",
+         "tick=80 scroll=54 mode=improved smooth=1 fps=30 presents=366 frame=f152f2c2 plays=5 stops=1",
          "t=10970 at=poll level=2 x=67 y=99 pose=13 kind=5 energy=0 lives=6 score=250 exit=2 objects=3 "
-         "tick=80 scroll=53 mode=original smooth=1 fps=30 presents=343 frame=a2985528 plays=5 stops=1"},
+         "tick=80 scroll=53 mode=original smooth=1 fps=30 presents=343 frame=97a6a021 plays=5 stops=1"},
         {"the map screen with a life lost", risen_off_the_screen,
          "t=14970 at=poll level=2 x=68 y=-12 pose=13 kind=2 energy=10 lives=5 score=250 exit=3 "
          "objects=3 tick=107 scroll=54 mode=improved smooth=1 fps=30 presents=490 frame=c97fd0db "

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/error_log.h"
 #include "game/demo.h"
 #include "game/game.h"
 #include "host/sdl_host.h"
@@ -30,7 +31,7 @@ recorder rec;
 
 void stop_if_failed() {
     if (!rec.active || !rec.writer.failed) return;
-    std::fprintf(stderr, "brimwald: %s: the recording stops here (%s); play goes on\n", rec.path, rec.writer.error);
+    print_error("brimwald: %s: the recording stops here (%s); play goes on\n", rec.path, rec.writer.error);
     host_use_tap(nullptr);
     rec.active = false;
     demo_writer_close(&rec.writer);
@@ -77,7 +78,7 @@ void finish_recording() {
     demo_write(&rec.writer, &end);
     rec.active = false;
     if (!demo_writer_close(&rec.writer))
-        std::fprintf(stderr, "brimwald: %s: the end of the recording could not be written (%s)\n", rec.path,
+        print_error("brimwald: %s: the end of the recording could not be written (%s)\n", rec.path,
                      rec.writer.error);
 }
 
@@ -130,7 +131,7 @@ void say_timedemo() {
 [[noreturn]] void went_another_way(const char* what) {
     char since[64];
     say_since(since, sizeof since);
-    std::fprintf(stderr, "brimwald: %s: the playback went another way than the recording at frame %u: %s%s\n",
+    print_error("brimwald: %s: the playback went another way than the recording at frame %u: %s%s\n",
                  pl.path, pl.frames, what, since);
     end_playback(1);
 }
@@ -148,7 +149,7 @@ void say_no_end() {
         end_playback(1);
     }
     // Played to its last record: the game quits.
-    std::fprintf(stderr, "brimwald: %s: the recording stops at frame %u without its end\n", pl.path, pl.frames);
+    print_error("brimwald: %s: the recording stops at frame %u without its end\n", pl.path, pl.frames);
     end_playback(0);
 }
 
@@ -158,7 +159,7 @@ bool peek() {
     char msg[512];
     demo_read_result r = demo_read(&pl.reader, &pl.next, msg, sizeof msg);
     if (r == DEMO_READ_BAD) {
-        std::fprintf(stderr, "brimwald: %s\n", msg);
+        print_error("brimwald: %s\n", msg);
         end_playback(1);
     }
     if (r == DEMO_READ_END_OF_DATA) {
@@ -261,7 +262,7 @@ void check_frame(game_state* g) {
     if (pl.next.digest != game_digest(g)) {
         char since[64];
         say_since(since, sizeof since);
-        std::fprintf(stderr, "brimwald: %s: the state no longer matched the recording at frame %u%s\n", pl.path,
+        print_error("brimwald: %s: the state no longer matched the recording at frame %u%s\n", pl.path,
                      pl.frames, since);
         end_playback(1);
     }
@@ -342,7 +343,7 @@ void record_game(const asset_set* set, const game_options* options, const char* 
         std::atexit(finish_recording);
         host_use_tap(&recording_tap);
     } else {
-        std::fprintf(stderr, "brimwald: %s; play goes on without it\n", msg);
+        print_error("brimwald: %s; play goes on without it\n", msg);
     }
     o.tick_hook = record_tick;
     o.key_hook = record_key_wait;

@@ -4,4 +4,7 @@
 
 #include "app/startup.h"
 
-int main(int argc, char** argv) { return SDL_RunApp(argc, argv, viewer_main, nullptr); }
+int main(int argc, char** argv) {
+    start_output("brimwald_view.log");
+    return SDL_RunApp(argc, argv, viewer_main, nullptr);
+}

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "assets/files.h"
+#include "base/error_log.h"
 #include "game/game.h"
 #include "host/host.h"
 
@@ -30,7 +31,7 @@ struct complaints {
 void name_line(int line, const char* sentence, void* user) {
     complaints* c = static_cast<complaints*>(user);
     if (++c->count <= NAMED_LINES)
-        std::fprintf(stderr, "brimwald: %s:%d: %s; the line is ignored\n", c->path, line, sentence);
+        print_error("brimwald: %s:%d: %s; the line is ignored\n", c->path, line, sentence);
 }
 
 // Makes the folder that holds `path`, and the one above it, when missing.
@@ -90,9 +91,9 @@ void load_settings_file(settings_store* st) {
     std::FILE* f = open_regular_file(st->path, &not_regular);
     if (!f) {
         if (not_regular)
-            std::fprintf(stderr, "brimwald: %s is not a file; the default settings serve\n", st->path);
+            print_error("brimwald: %s is not a file; the default settings serve\n", st->path);
         else if (errno != ENOENT)
-            std::fprintf(stderr, "brimwald: cannot read %s (%s); the default settings serve\n", st->path,
+            print_error("brimwald: cannot read %s (%s); the default settings serve\n", st->path,
                          std::strerror(errno));
         return;
     }
@@ -101,18 +102,18 @@ void load_settings_file(settings_store* st) {
     bool failed = std::ferror(f) != 0;
     std::fclose(f);
     if (failed) {
-        std::fprintf(stderr, "brimwald: cannot read %s; the default settings serve\n", st->path);
+        print_error("brimwald: cannot read %s; the default settings serve\n", st->path);
         return;
     }
     if (got > SETTINGS_MAX_FILE) {
-        std::fprintf(stderr, "brimwald: %s is larger than %d bytes; the default settings serve\n", st->path,
+        print_error("brimwald: %s is larger than %d bytes; the default settings serve\n", st->path,
                      int(SETTINGS_MAX_FILE));
         return;
     }
     complaints said = {st->path, 0};
     parse_settings(text, got, &st->stored, name_line, &said);
     if (said.count > NAMED_LINES)
-        std::fprintf(stderr, "brimwald: %s: %d more lines cannot be used and are ignored\n", st->path,
+        print_error("brimwald: %s: %d more lines cannot be used and are ignored\n", st->path,
                      said.count - NAMED_LINES);
 }
 
@@ -135,7 +136,7 @@ bool store_settings_file(settings_store* st) {
     }
     if (!ok && !st->write_failed) {
         st->write_failed = true;
-        std::fprintf(stderr, "brimwald: cannot write %s (%s); the game goes on without saving its settings\n",
+        print_error("brimwald: cannot write %s (%s); the game goes on without saving its settings\n",
                      st->path, std::strerror(errno));
     }
     return ok;

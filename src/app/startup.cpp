@@ -12,6 +12,10 @@
 #include <cstdlib>
 #include <ctime>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include "app/command_line.h"
 #include "app/demo_run.h"
 #include "app/locate.h"
@@ -21,8 +25,10 @@
 #include "assets/assets.h"
 #include "assets/extract.h"
 #include "assets/files.h"
+#include "base/error_log.h"
 #include "game/game.h"
 #include "host/host.h"
+#include "render/render.h"
 
 // Extraction runs without SDL: no window, no message box.
 int run_extraction_expecting(const game_command_line* cl, const char* expected_hex) {
@@ -32,21 +38,20 @@ int run_extraction_expecting(const game_command_line* cl, const char* expected_h
     if (resource) {
         // A folder named with --assets needs nothing derived.
         if (!assets_folder_beside(resource, beside, sizeof beside) && !cl->assets_dir) {
-            std::fprintf(stderr, "brimwald: %s: the path is too long\n", resource);
+            print_error("brimwald: %s: the path is too long\n", resource);
             return 1;
         }
     } else if (find_resource_file(found, sizeof found, beside, sizeof beside)) {
         resource = found;
     } else {
-        std::fputs("brimwald: There is no TORVEN.RSC here, in orig/, beside the program or up to two folders "
-                   "above it. Name it: --extract PATH\n",
-                   stderr);
+        print_error("brimwald: There is no TORVEN.RSC here, in orig/, beside the program or up to two folders "
+                    "above it. Name it: --extract PATH\n");
         return 1;
     }
     const char* out = cl->assets_dir ? cl->assets_dir : beside;
     char msg[EXTRACT_MESSAGE_SIZE];
     if (!extract_assets_expecting(resource, out, cl->force, expected_hex, msg, sizeof msg)) {
-        std::fprintf(stderr, "brimwald: %s\n", msg);
+        print_error("brimwald: %s\n", msg);
         return 1;
     }
     std::printf("brimwald: wrote %s\n", out);
@@ -57,8 +62,14 @@ namespace {
 
 constexpr const char* SCORE_FILE = "score.dat";
 
-int run_extraction(const game_command_line* cl) {
-    return run_extraction_expecting(cl, RSC_EXPECTED_SHA256);
+
+// Both programs' window, with the icon drawn from their asset set.
+bool open_window(const asset_set* set, const char* title, const host_window_choice* choice, char* msg,
+                 size_t size) {
+    if (!host_open_window(title, choice, msg, size)) return false;
+    static uint32_t icon[WINDOW_ICON_SIDE * WINDOW_ICON_SIDE];
+    if (window_icon(set, icon, WINDOW_ICON_SIDE)) host_set_icon(icon, WINDOW_ICON_SIDE);
+    return true;
 }
 
 }  // namespace
@@ -68,13 +79,13 @@ const char* score_file_path(bool user_folder, char* buffer, size_t size) {
     if (!user_folder) return buffer;
     char* folder = SDL_GetPrefPath(nullptr, "brimwald");
     if (!folder) {
-        std::fprintf(stderr, "brimwald: there is no folder for your data (%s); the scores stay in %s in the current folder\n",
+        print_error("brimwald: there is no folder for your data (%s); the scores stay in %s in the current folder\n",
                      SDL_GetError(), SCORE_FILE);
         return buffer;
     }
     int n = std::snprintf(buffer, size, "%s%s", folder, SCORE_FILE);
     if (n < 0 || size_t(n) >= size) {
-        std::fprintf(stderr, "brimwald: the data folder %s is too long a path; the scores stay in %s in the current folder\n",
+        print_error("brimwald: the data folder %s is too long a path; the scores stay in %s in the current folder\n",
                      folder, SCORE_FILE);
         std::snprintf(buffer, size, "%s", SCORE_FILE);
     }
@@ -105,7 +116,7 @@ settings settings_for_run(const game_command_line* cl) {
     if (!cl->no_settings) {
         char msg[256];
         if (!settings_file_path(store.path, sizeof store.path, msg, sizeof msg))
-            std::fprintf(stderr, "brimwald: %s; the settings are not kept\n", msg);
+            print_error("brimwald: %s; the settings are not kept\n", msg);
     }
     load_settings_file(&store);
     settings run = store.stored;
@@ -132,7 +143,7 @@ asset_set* load_checked_assets(const game_command_line* cl, bool window) {
     if (window)
         host_report_failure(msg);
     else
-        std::fprintf(stderr, "brimwald: %s\n", msg);
+        print_error("brimwald: %s\n", msg);
     free_assets(set);
     return nullptr;
 }
@@ -150,13 +161,13 @@ int run_playback(const game_command_line* cl) {
         // The window as the command line asks, never as the settings file says.
         host_window_choice choice = {cl->window_w, cl->window_h, 0, uint8_t(cl->fullscreen > 0),
                                      uint8_t(cl->integer_scaling)};
-        ok = host_open_window("Brimwald", &choice, msg, sizeof msg);
+        ok = open_window(set, "Brimwald", &choice, msg, sizeof msg);
     }
     if (!ok) {
         if (window)
             host_report_failure(msg);
         else
-            std::fprintf(stderr, "brimwald: %s\n", msg);
+            print_error("brimwald: %s\n", msg);
         free_assets(set);
         return 1;
     }
@@ -164,10 +175,10 @@ int run_playback(const game_command_line* cl) {
     play_recording(set, cl->demo_mode);
 }
 
-int run_game_program(int argc, char** argv, bool user_scores) {
+int run_game_program(int argc, char** argv, bool user_scores, const char* expected_hex) {
     game_command_line cl;
     if (!parse_game_command_line(argc, argv, &cl)) {
-        std::fputs(GAME_USAGE, stderr);
+        print_error("%s", GAME_USAGE);
         return 2;
     }
     if (cl.help) {
@@ -178,7 +189,7 @@ int run_game_program(int argc, char** argv, bool user_scores) {
         print_version("brimwald");
         return 0;
     }
-    if (cl.extract) return run_extraction(&cl);
+    if (cl.extract) return run_extraction_expecting(&cl, expected_hex);
     // A playback takes everything from its recording: no settings are read or written.
     if (cl.demo_mode != 0) return run_playback(&cl);
     settings run = settings_for_run(&cl);
@@ -187,7 +198,7 @@ int run_game_program(int argc, char** argv, bool user_scores) {
     if (!set) return 1;
     char msg[LOAD_MESSAGE_SIZE];
     host_window_choice window = {run.window_w, run.window_h, run.display, run.fullscreen, run.integer_scaling};
-    if (!host_open_window("Brimwald", &window, msg, sizeof msg)) {
+    if (!open_window(set, "Brimwald", &window, msg, sizeof msg)) {
         host_report_failure(msg);
         free_assets(set);
         return 1;
@@ -226,14 +237,54 @@ int run_game_program(int argc, char** argv, bool user_scores) {
 
 }  // namespace
 
-int game_main(int argc, char** argv) { return run_game_program(argc, argv, false); }
+int game_main(int argc, char** argv) {
+    return run_game_program(argc, argv, false, RSC_EXPECTED_SHA256);
+}
 
-int game_main_user_scores(int argc, char** argv) { return run_game_program(argc, argv, true); }
+int game_main_user_scores(int argc, char** argv) {
+    return run_game_program(argc, argv, true, RSC_EXPECTED_SHA256);
+}
+
+int game_main_expecting(int argc, char** argv, bool user_scores, const char* expected_hex) {
+    return run_game_program(argc, argv, user_scores, expected_hex);
+}
+
+#ifdef _WIN32
+namespace {
+
+constexpr size_t LOG_LIMIT = 65536;
+
+// A handle that leads nowhere: a GUI program started from a console gets none.
+bool missing(DWORD which) {
+    HANDLE h = GetStdHandle(which);
+    return h == nullptr || h == INVALID_HANDLE_VALUE || GetFileType(h) == FILE_TYPE_UNKNOWN;
+}
+
+}  // namespace
+
+void start_output(const char* log_name) {
+    // Output already sent to a file or a pipe stays there.
+    bool no_out = missing(STD_OUTPUT_HANDLE);
+    bool no_err = missing(STD_ERROR_HANDLE);
+    if ((no_out || no_err) && AttachConsole(ATTACH_PARENT_PROCESS)) {
+        if (no_out) std::freopen("CONOUT$", "w", stdout);
+        if (no_err) std::freopen("CONOUT$", "w", stderr);
+    }
+    char* folder = SDL_GetPrefPath(nullptr, "brimwald");
+    if (!folder) return;
+    char path[512];
+    int n = std::snprintf(path, sizeof path, "%s%s", folder, log_name);
+    SDL_free(folder);
+    if (n > 0 && size_t(n) < sizeof path) open_error_log(path, LOG_LIMIT);
+}
+#else
+void start_output(const char*) {}
+#endif
 
 int viewer_main(int argc, char** argv) {
     viewer_command_line cl;
     if (!parse_viewer_command_line(argc, argv, &cl)) {
-        std::fprintf(stderr, VIEWER_USAGE, LEVEL_COUNT);
+        print_error(VIEWER_USAGE, LEVEL_COUNT);
         return 2;
     }
     if (cl.help) {
@@ -250,7 +301,8 @@ int viewer_main(int argc, char** argv) {
     if (!folder) return 1;
     char msg[LOAD_MESSAGE_SIZE];
     asset_set* set = load_assets(folder, LEVEL_TILE_SETS, msg, sizeof msg);
-    if (!set || !host_open("Brimwald: levels", msg, sizeof msg)) {
+    const host_window_choice any_window = {};
+    if (!set || !open_window(set, "Brimwald: levels", &any_window, msg, sizeof msg)) {
         host_report_failure(msg);
         free_assets(set);
         return 1;

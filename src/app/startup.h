@@ -7,7 +7,15 @@
 // build folder's program), or in the user's data folder (the installed one).
 int game_main(int argc, char** argv);
 int game_main_user_scores(int argc, char** argv);
+// The game whose extraction expects the digest given: a stand-in for the
+// tests, which extract a synthetic file with the real program's entry.
+int game_main_expecting(int argc, char** argv, bool user_scores, const char* expected_hex);
 int viewer_main(int argc, char** argv);
+
+// Windows: a GUI program's output goes to the console that started it, if
+// any, and its standard error also to `log_name` in the user's data folder
+// (truncated, at most 64 KB). Elsewhere nothing changes.
+void start_output(const char* log_name);
 
 // The high score file's path: score.dat in the current folder, or in the
 // user's data folder (SDL's pref path for "brimwald", created). When that

@@ -1,17 +1,13 @@
-// File-system helpers over POSIX calls; every call passes the fault switch.
+// File-system helpers over the system's file calls; every call passes the
+// fault switch.
 #include "assets/files.h"
-
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
+
+#include "base/fs.h"
 
 namespace {
 
@@ -29,18 +25,18 @@ bool step() {
     return true;
 }
 
-int stat_path(const char* path, struct stat* st) { return step() ? stat(path, st) : -1; }
-int lstat_path(const char* path, struct stat* st) { return step() ? lstat(path, st) : -1; }
+bool stat_path(const char* path, fs_entry* st) { return step() && fs_status(path, true, st); }
+bool lstat_path(const char* path, fs_entry* st) { return step() && fs_status(path, false, st); }
 
 bool regular_file(const char* path) {
-    struct stat st;
-    return stat_path(path, &st) == 0 && S_ISREG(st.st_mode);
+    fs_entry st;
+    return stat_path(path, &st) && st.type == FS_REGULAR;
 }
 
 // The path itself, not what a link points to.
 bool real_folder(const char* path) {
-    struct stat st;
-    return lstat_path(path, &st) == 0 && S_ISDIR(st.st_mode);
+    fs_entry st;
+    return lstat_path(path, &st) && st.type == FS_FOLDER;
 }
 
 bool note_entry(const char*, const char*, void* user) {
@@ -72,16 +68,14 @@ bool remove_entry(const char* folder, const char* name, void* user) {
 }
 
 bool remove_counted(const char* path, long* removed) {
-    struct stat st;
-    if (lstat_path(path, &st) != 0) return errno == ENOENT || errno == ENOTDIR;
-    if (S_ISDIR(st.st_mode)) {
+    fs_entry st;
+    if (!lstat_path(path, &st)) return errno == ENOENT || errno == ENOTDIR;
+    if (st.type == FS_FOLDER) {
         // Removing entries needs a writable folder.
-        if ((st.st_mode & S_IRWXU) != S_IRWXU &&
-            (!step() || chmod(path, st.st_mode | S_IRWXU) != 0))
-            return false;
+        if (st.locked && (!step() || !fs_unlock(path, &st))) return false;
         for (;;) {
             if (folder_is_empty(path)) {
-                if (!step() || rmdir(path) != 0) return false;
+                if (!step() || !fs_remove_folder(path)) return false;
                 (*removed)++;
                 return true;
             }
@@ -96,63 +90,35 @@ bool remove_counted(const char* path, long* removed) {
         }
     }
     // A link is removed as itself: its target stays untouched.
-    if (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR) &&
-        (!step() || chmod(path, st.st_mode | S_IWUSR) != 0))
-        return false;
-    if (!step() || unlink(path) != 0) return false;
+    if (st.type == FS_REGULAR && st.locked && (!step() || !fs_unlock(path, &st))) return false;
+    if (!step() || !fs_remove_entry(path)) return false;
     (*removed)++;
     return true;
 }
 
 // Opens for reading without waiting on a FIFO, then takes only a regular
-// file, back in blocking mode. -1 with errno set otherwise.
-int open_regular(const char* path, bool* not_regular) {
+// file, back in blocking mode. FS_NO_FILE with errno set otherwise.
+fs_file open_regular(const char* path, bool* not_regular) {
     *not_regular = false;
-    if (!step()) return -1;
-    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return -1;
-    struct stat st;
-    bool known = fstat(fd, &st) == 0;
-    if (!known || !S_ISREG(st.st_mode)) {
-        int error = known ? EINVAL : errno;
-        *not_regular = known;
-        close(fd);
-        errno = error;
-        return -1;
-    }
-    int flags = fcntl(fd, F_GETFL);
-    if (flags != -1) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    return fd;
+    if (!step()) return FS_NO_FILE;
+    return fs_open_read(path, not_regular);
 }
 
-// Writes everything, flushes it to the disk and closes; the descriptor is
-// closed whatever happens, errno kept from the first failure.
-bool write_synced_and_close(int fd, const void* data, size_t size) {
-    const char* at = static_cast<const char*>(data);
-    size_t left = size;
-    bool written = step();
-    while (written && left > 0) {
-        ssize_t n = write(fd, at, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = EIO;
-            written = false;
-        } else {
-            at += n;
-            left -= size_t(n);
-        }
-    }
-    bool synced = written && step() && fsync(fd) == 0;
+void close_keeping_errno(fs_file f) {
     int error = errno;
-    bool closed = close(fd) == 0;
+    fs_close(f);
+    errno = error;
+}
+
+// Writes everything, flushes it to the disk and closes; the file is closed
+// whatever happens, errno kept from the first failure.
+bool write_synced_and_close(fs_file f, const void* data, size_t size) {
+    bool written = step() && fs_write_all(f, data, size);
+    bool synced = written && step() && fs_sync(f);
+    int error = errno;
+    bool closed = fs_close(f);
     if (!synced) errno = error;
     return synced && step() && closed;
-}
-
-void close_keeping_errno(int fd) {
-    int error = errno;
-    close(fd);
-    errno = error;
 }
 
 }  // namespace
@@ -165,35 +131,35 @@ bool join_path(char out[PATH_SIZE], const char* folder, const char* name) {
 }
 
 int path_kind(const char* path) {
-    struct stat st;
-    if (stat_path(path, &st) != 0) return PATH_NONE;
-    return S_ISDIR(st.st_mode) ? PATH_FOLDER : PATH_FILE;
+    fs_entry st;
+    if (!stat_path(path, &st)) return PATH_NONE;
+    return st.type == FS_FOLDER ? PATH_FOLDER : PATH_FILE;
 }
 
 int entry_kind(const char* path) {
-    struct stat st;
-    if (lstat_path(path, &st) != 0)
+    fs_entry st;
+    if (!lstat_path(path, &st))
         return errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG ? ENTRY_NONE
                                                                            : ENTRY_UNKNOWN;
-    if (S_ISLNK(st.st_mode)) return ENTRY_LINK;
-    return S_ISDIR(st.st_mode) ? ENTRY_FOLDER : ENTRY_FILE;
+    if (st.type == FS_LINK) return ENTRY_LINK;
+    return st.type == FS_FOLDER ? ENTRY_FOLDER : ENTRY_FILE;
 }
 
 std::FILE* open_regular_file(const char* path, bool* not_regular) {
-    int fd = open_regular(path, not_regular);
-    if (fd < 0) return nullptr;
-    std::FILE* f = fdopen(fd, "rb");
-    if (!f) close(fd);
-    return f;
+    fs_file f = open_regular(path, not_regular);
+    if (f == FS_NO_FILE) return nullptr;
+    std::FILE* stream = fs_stream(f, "rb");
+    if (!stream) fs_close(f);
+    return stream;
 }
 
-bool make_folder(const char* path) { return step() && mkdir(path, 0777) == 0; }
+bool make_folder(const char* path) { return step() && fs_make_folder(path); }
 
-bool rename_path(const char* from, const char* to) { return step() && rename(from, to) == 0; }
+bool rename_path(const char* from, const char* to) { return step() && fs_rename(from, to); }
 
 bool write_file(const char* path, const void* data, size_t size) {
     if (!step()) return false;
-    FILE* f = std::fopen(path, "wb");
+    FILE* f = fs_open(path, "wb");
     if (!f) return false;
     bool written = step() && (size == 0 || std::fwrite(data, 1, size, f) == size);
     bool closed = std::fclose(f) == 0;
@@ -202,30 +168,34 @@ bool write_file(const char* path, const void* data, size_t size) {
 
 bool write_file_synced(const char* path, const void* data, size_t size) {
     if (!step()) return false;
-    int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    return write_synced_and_close(fd, data, size);
+    fs_file f = fs_create(path);
+    if (f == FS_NO_FILE) return false;
+    return write_synced_and_close(f, data, size);
 }
 
-bool remove_file(const char* path) { return step() && unlink(path) == 0; }
+bool remove_file(const char* path) { return step() && fs_remove_entry(path); }
+
+namespace {
+
+struct listing {
+    const char* folder;
+    folder_visitor visit;
+    void* user;
+};
+
+bool visit_entry(const char* name, void* user) {
+    listing* l = static_cast<listing*>(user);
+    return l->visit(l->folder, name, l->user);
+}
+
+}  // namespace
 
 bool list_folder(const char* path, folder_visitor visit, void* user) {
     char pattern[PATH_SIZE];
     if (!join_path(pattern, path, "*")) return false;
     if (!step()) return false;
-    DIR* dir = opendir(path);
-    if (!dir) return false;
-    bool all = true;
-    while (dirent* entry = readdir(dir)) {
-        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
-            continue;
-        if (!visit(path, entry->d_name, user)) {
-            all = false;
-            break;
-        }
-    }
-    closedir(dir);
-    return all;
+    listing l = {path, visit, user};
+    return fs_list(path, visit_entry, &l);
 }
 
 bool folder_is_empty(const char* path) {
@@ -253,7 +223,7 @@ bool write_marker(const char* path) {
 
 void remove_marker(const char* path) {
     char marker[PATH_SIZE];
-    if (join_path(marker, path, MARKER_NAME) && step()) unlink(marker);
+    if (join_path(marker, path, MARKER_NAME) && step()) fs_remove_entry(marker);
 }
 
 bool is_assets_folder(const char* path) {
@@ -262,21 +232,21 @@ bool is_assets_folder(const char* path) {
 }
 
 long read_regular_file(const char* path, void* data, size_t size, bool* not_regular) {
-    int fd = open_regular(path, not_regular);
-    if (fd < 0) return -1;
+    fs_file f = open_regular(path, not_regular);
+    if (f == FS_NO_FILE) return -1;
     char* at = static_cast<char*>(data);
     size_t got = 0;
     while (got < size) {
-        ssize_t n = read(fd, at + got, size - got);
+        long n = fs_read(f, at + got, size - got);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            close_keeping_errno(fd);
+            close_keeping_errno(f);
             return -1;
         }
         if (n == 0) break;
         got += size_t(n);
     }
-    close(fd);
+    fs_close(f);
     return long(got);
 }
 
@@ -287,20 +257,20 @@ bool final_target(const char* path, char out[PATH_SIZE]) {
         return false;
     }
     for (int hops = 0; hops < 40; hops++) {
-        struct stat st;
+        fs_entry st;
         // Anything but a link, or nothing there yet: this is the place.
-        if (lstat_path(out, &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+        if (!lstat_path(out, &st) || st.type != FS_LINK) return true;
         char target[PATH_SIZE];
-        ssize_t length = readlink(out, target, sizeof target);
+        long length = fs_read_link(out, target, sizeof target);
         if (length < 0) return false;
         if (size_t(length) >= sizeof target) {
             errno = ENAMETOOLONG;
             return false;
         }
         target[length] = 0;
-        const char* slash = std::strrchr(out, '/');
+        const char* slash = fs_last_separator(out);
         char next[PATH_SIZE];
-        if (target[0] == '/' || !slash) {
+        if (fs_is_absolute(target) || !slash) {
             std::memcpy(next, target, size_t(length) + 1);
         } else {
             int folder = int(slash - out) + 1;
@@ -317,23 +287,23 @@ bool final_target(const char* path, char out[PATH_SIZE]) {
 }
 
 bool write_new_file_synced(char made[PATH_SIZE], const char* path, const void* data, size_t size) {
-    int fd = -1;
-    for (int attempt = 0; fd < 0 && attempt < 100; attempt++) {
-        int n = std::snprintf(made, PATH_SIZE, "%s.tmp.%ld.%d", path, long(getpid()), attempt);
+    fs_file fd = FS_NO_FILE;
+    for (int attempt = 0; fd == FS_NO_FILE && attempt < 100; attempt++) {
+        int n = std::snprintf(made, PATH_SIZE, "%s.tmp.%ld.%d", path, fs_process_id(), attempt);
         if (n < 0 || size_t(n) >= PATH_SIZE) {
             errno = ENAMETOOLONG;
             return false;
         }
         if (!step()) return false;
-        // O_EXCL with O_NOFOLLOW: whatever already has the name, a link or a
-        // FIFO above all, is never opened.
-        fd = open(made, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd < 0 && errno != EEXIST) return false;
+        // Whatever already has the name, a link or a FIFO above all, is
+        // never opened.
+        fd = fs_create_new(made);
+        if (fd == FS_NO_FILE && errno != EEXIST) return false;
     }
-    if (fd < 0) return false;
+    if (fd == FS_NO_FILE) return false;
     if (write_synced_and_close(fd, data, size)) return true;
     int error = errno;
-    unlink(made);
+    fs_remove_entry(made);
     errno = error;
     return false;
 }
@@ -346,38 +316,35 @@ int lock_beside(const char* path, uint32_t wait_ms) {
         return -1;
     }
     if (!step()) return -1;
-    int flags = O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-    int fd = open(name, O_RDWR | flags, 0644);
-    // Another user's lock file: reading is enough to lock it.
-    if (fd < 0 && errno == EACCES) fd = open(name, O_RDONLY | flags, 0644);
-    if (fd < 0) return -1;
-    struct stat st;
-    bool known = fstat(fd, &st) == 0;
-    bool regular = known && S_ISREG(st.st_mode);
-    if (known && !regular) errno = ENOLCK;  // a FIFO or a device of that name
-    if (!regular || !step()) {
+    fs_file fd = fs_open_lock_file(name);
+    if (fd == FS_NO_FILE) return -1;
+    if (!step()) {
         close_keeping_errno(fd);
         return -1;
     }
-    const timespec pause = {0, 10 * 1000 * 1000};
     for (uint32_t waited = 0;; waited += 10) {
-        if (flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+        // Windows handles fit in an int, as they must for 32-bit programs.
+        if (fs_try_lock(fd)) return int(fd);
         if (errno != EWOULDBLOCK && errno != EINTR) break;
         if (waited >= wait_ms) {
             errno = EWOULDBLOCK;
             break;
         }
-        nanosleep(&pause, nullptr);
+        fs_sleep_ms(10);
     }
     close_keeping_errno(fd);
     return -1;
 }
 
 void unlock_beside(int handle) {
-    if (handle >= 0) close(handle);
+    if (handle >= 0) fs_close(fs_file(handle));
 }
 
-void ignore_file_size_signal() { std::signal(SIGXFSZ, SIG_IGN); }
+void ignore_file_size_signal() {
+#ifdef SIGXFSZ  // Windows has no file-size limit to signal
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
+}
 
 void fs_fail_at(long k) {
     operations = 0;

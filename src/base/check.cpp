@@ -1,11 +1,12 @@
 // Checks for programming errors.
 #include "base/check.h"
 
+#include "base/error_log.h"
+
 #include <cstdio>
 #include <cstdlib>
 
 void check_failed(const char* condition, const char* file, int line) {
-    std::fprintf(stderr, "brimwald: %s:%d: assertion failed: %s\n", file, line, condition);
-    std::fflush(stderr);
+    print_error("brimwald: %s:%d: assertion failed: %s\n", file, line, condition);
     std::abort();
 }

@@ -131,6 +131,7 @@ struct game_state {
 
     char notice_text[NOTICE_SIZE];
     int32_t notice_time;
+    uint8_t paused;  // in Ctrl+P's key wait
     uint8_t lookahead;  // set only in the lookahead copy
     scene_list scenes;
     ::slide slide;

@@ -231,7 +231,9 @@ bool poll_key(game_state* g) {
     g->last_key = key;
     bool ctrl = g->keyboard.down[KEY_CTRL] != 0;
     if (ctrl && key == KEY_P) {
+        g->paused = 1;
         g->last_key = key_wait(g);
+        g->paused = 0;
     } else if (key == KEY_F1) {
         if (g->objects[PLAYER_SLOT].kind == KIND_PLAYER) g->help_requested = 1;
     } else if (ctrl && key == KEY_Q) {

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "assets/files.h"
+#include "base/error_log.h"
 
 namespace {
 
@@ -101,7 +102,7 @@ bool merge_and_write(high_score table[HIGH_SCORES], const high_score* entry, con
             *place = place_high_score(table, entry);
             return refuse(message, size, target, fits ? std::strerror(errno) : std::strerror(ENAMETOOLONG));
         }
-        std::fprintf(stderr, "brimwald: %s did not load; it was moved to %s\n", target, aside);
+        print_error("brimwald: %s did not load; it was moved to %s\n", target, aside);
     }
     *place = place_high_score(table, entry);
     return write_table(table, target, message, size);
@@ -141,7 +142,7 @@ bool record_high_score(high_score table[HIGH_SCORES], const high_score* entry, c
     // Another game may be storing too: what it wrote must be read, not written over.
     int lock = lock_beside(target, SCORE_LOCK_WAIT_MS);
     if (lock < 0)
-        std::fprintf(stderr, "brimwald: %s.lock could not be locked (%s); the scores are stored without it\n",
+        print_error("brimwald: %s.lock could not be locked (%s); the scores are stored without it\n",
                      target, std::strerror(errno));
     bool stored = merge_and_write(table, entry, target, place, message, size);
     unlock_beside(lock);

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "base/error_log.h"
 #include "host/sdl_host.h"
 
 namespace {
@@ -37,7 +38,7 @@ void open_stream() {
     }
     // The device opens paused.
     if (stream && SDL_ResumeAudioStreamDevice(stream)) return;
-    std::fprintf(stderr, "brimwald: no sound: %s\n", SDL_GetError());
+    print_error("brimwald: no sound: %s\n", SDL_GetError());
     if (stream) SDL_DestroyAudioStream(stream);
     stream = nullptr;
 }
@@ -57,7 +58,7 @@ void sdl_audio_stop() {
     if (!stream) return;
     SDL_LockAudioStream(stream);
     SDL_ClearAudioStream(stream);
-    player.tone_count = 0;
+    tone_player_stop(&player);
     SDL_UnlockAudioStream(stream);
 }
 

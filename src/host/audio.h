@@ -16,6 +16,17 @@ struct tone {
     uint32_t length;  // timer ticks per repeat
 };
 
+// With soft edges, a wave stopped or replaced mid-tone goes on at its period
+// under the new sound, falling to silence over 4 ms.
+struct tone_tail {
+    int64_t period;
+    int64_t half_left;
+    uint8_t high;
+    int32_t from;   // its amplitude when it was cut
+    int32_t total;  // samples of the fall
+    int32_t left;
+};
+
 struct tone_player {
     tone tones[HOST_MAX_TONES];
     int32_t tone_count;  // 0: silent
@@ -27,6 +38,8 @@ struct tone_player {
     int64_t half_left;
     uint8_t high;
     uint8_t soft;  // survives every new list
+    int32_t rate;  // of the samples made last
+    tone_tail tail;
 };
 
 // ---- the sample maker (pure: the tests and benchmarks drive it directly) ---
@@ -35,6 +48,8 @@ struct tone_player {
 void tone_player_load(tone_player* p, const tone* tones, int count, uint8_t loop);
 // Makes n samples at `rate` samples a second.
 void tone_player_make(tone_player* p, int32_t rate, int16_t* out, int n);
+// Silence: at once, or with soft edges over the next 4 ms.
+void tone_player_stop(tone_player* p);
 
 // ---- the game's calls (main thread) ----------------------------------------
 

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "base/error_log.h"
 #include "host/gamepad.h"
 #include "host/keyboard.h"
 #include "host/sdl_host.h"
@@ -56,7 +57,7 @@ bool host_key(const SDL_KeyboardEvent& key) {
                 std::printf("brimwald: wrote %s\n", name);
                 std::fflush(stdout);
             } else {
-                std::fprintf(stderr, "brimwald: %s\n", msg);
+                print_error("brimwald: %s\n", msg);
             }
         }
         return true;

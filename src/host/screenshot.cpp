@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "assets/png_codec.h"
+#include "base/fs.h"
 #include "host/sdl_host.h"
 
 namespace {
@@ -38,7 +39,7 @@ bool host_screenshot(char* name, size_t name_size, char* msg, size_t msg_size) {
         std::snprintf(name, name_size, "brimwald-%04d.png", number);
         // Created only if it does not exist: no file is ever overwritten, even
         // one that appears between two looks.
-        std::FILE* f = std::fopen(name, "wbx");
+        std::FILE* f = fs_open(name, "wbx");
         if (!f) {
             if (errno != EEXIST)
                 std::snprintf(msg, msg_size, "cannot write the screenshot %s: %s.", name, std::strerror(errno));
@@ -50,7 +51,7 @@ bool host_screenshot(char* name, size_t name_size, char* msg, size_t msg_size) {
             written = true;
         } else {
             std::snprintf(msg, msg_size, "cannot write the screenshot %s: %s.", name, std::strerror(errno));
-            std::remove(name);  // a cut file is no screenshot
+            fs_remove_entry(name);  // a cut file is no screenshot
         }
     }
     png_free(png);

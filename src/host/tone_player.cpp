@@ -66,21 +66,51 @@ int64_t advance(tone_player* p, int32_t rate, int64_t budget, int* level) {
     return u;
 }
 
-// Single tones fade in and out over 4 ms when soft edges are on; sweeps never do.
+// With soft edges single tones fade in and out over 4 ms, and sweeps fade
+// out over their last 4 ms; a sweep still starts at full strength.
 int64_t amplitude(const tone_player* p, int32_t rate) {
     if (!p->soft || p->tone_count == 0) return AUDIO_AMPLITUDE;
     const tone* t = &p->tones[p->current_tone];
-    if (t->repeats > 1) return AUDIO_AMPLITUDE;
-    int64_t total = int64_t(rate) * t->length;
-    int64_t left = p->started ? p->repeat_left : total;
-    int64_t edge = total - left < left ? total - left : left;
+    int64_t repeat_units = int64_t(rate) * t->length;
+    int64_t left_now = p->started ? p->repeat_left : repeat_units;
+    int64_t left = left_now + repeat_units * (t->repeats - 1 - p->current_repeat);
+    int64_t edge = left;
+    if (t->repeats <= 1 && repeat_units - left < edge) edge = repeat_units - left;
     int64_t ramp = int64_t(rate) * PIT_HZ / 1000 * SOFT_EDGE_MS;
     if (edge >= ramp) return AUDIO_AMPLITUDE;
     return edge * AUDIO_AMPLITUDE / ramp;
 }
 
+// Hands the wave that sounds now to the tail, which lets it fall silent.
+void cut(tone_player* p) {
+    if (!p->soft || p->tone_count == 0 || !p->started || p->rate == 0) return;
+    int64_t period = effective_period(&p->tones[p->current_tone], p->current_repeat);
+    if (period <= 0) return;
+    int32_t total = int32_t(int64_t(p->rate) * SOFT_EDGE_MS / 1000);
+    p->tail = {period, p->half_left, p->high, int32_t(amplitude(p, p->rate)), total, total};
+}
+
+int64_t tail_sample(tone_tail* t, int32_t rate) {
+    if (t->left <= 0) return 0;
+    int64_t sum = 0;
+    for (int64_t budget = SAMPLE_UNITS; budget > 0;) {
+        int64_t u = budget < t->half_left ? budget : t->half_left;
+        sum += t->high ? u : -u;
+        budget -= u;
+        t->half_left -= u;
+        if (t->half_left == 0) {
+            t->high = !t->high;
+            t->half_left = half_units(t->period, t->high, rate);
+        }
+    }
+    int64_t a = int64_t(t->from) * t->left / t->total;
+    t->left--;
+    return sum * a / SAMPLE_UNITS;
+}
+
 int16_t make_sample(tone_player* p, int32_t rate) {
-    if (p->tone_count == 0) return 0;
+    int64_t tail = tail_sample(&p->tail, rate);
+    if (p->tone_count == 0) return int16_t(tail);
     int64_t a = amplitude(p, rate);
     int64_t sum = 0;
     int64_t budget = SAMPLE_UNITS;
@@ -91,20 +121,32 @@ int16_t make_sample(tone_player* p, int32_t rate) {
         sum += u * level;
         if (budget <= 0) break;
     }
-    return int16_t(sum * a / SAMPLE_UNITS);
+    int64_t v = sum * a / SAMPLE_UNITS + tail;
+    return int16_t(v > INT16_MAX ? INT16_MAX : v < INT16_MIN ? INT16_MIN : v);
 }
 
 }  // namespace
 
 void tone_player_load(tone_player* p, const tone* tones, int count, uint8_t loop) {
+    cut(p);
     uint8_t soft = p->soft;
+    int32_t rate = p->rate;
+    tone_tail tail = p->tail;
     std::memset(p, 0, sizeof *p);
     p->soft = soft;
+    p->rate = rate;
+    p->tail = tail;
     p->loop = loop;
     for (int i = 0; i < count && p->tone_count < HOST_MAX_TONES; i++)
         if (tones[i].repeats != 0 && tones[i].length != 0) p->tones[p->tone_count++] = tones[i];
 }
 
 void tone_player_make(tone_player* p, int32_t rate, int16_t* out, int n) {
+    p->rate = rate;
     for (int i = 0; i < n; i++) out[i] = make_sample(p, rate);
+}
+
+void tone_player_stop(tone_player* p) {
+    cut(p);
+    p->tone_count = 0;
 }

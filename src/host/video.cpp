@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "assets/assets.h"
+#include "base/error_log.h"
 #include "host/sdl_host.h"
 
 namespace {
@@ -158,6 +159,15 @@ bool host_open_window(const char* title, const host_window_choice* choice, char*
     return false;
 }
 
+void host_set_icon(const uint32_t* argb, int side) {
+    if (!window) return;
+    SDL_Surface* icon = SDL_CreateSurfaceFrom(side, side, SDL_PIXELFORMAT_ARGB8888,
+                                              const_cast<uint32_t*>(argb), side * 4);
+    if (!icon) return;
+    SDL_SetWindowIcon(window, icon);  // SDL keeps its own copy
+    SDL_DestroySurface(icon);
+}
+
 uint32_t host_vsync_rate(bool have_mode, float refresh_hz, uint32_t fps) {
     uint32_t rate = have_mode ? (uint32_t)(refresh_hz + 0.5f) : 0;
     // A display that reports no rate cannot be paced by: waiting stays off.
@@ -299,7 +309,7 @@ void host_on_window_change(host_window_hook hook, void* user) {
 }
 
 void host_report_failure(const char* message) {
-    std::fprintf(stderr, "brimwald: %s\n", message);
+    print_error("brimwald: %s\n", message);
     const char* driver = SDL_GetHint(SDL_HINT_VIDEO_DRIVER);
     if (driver && std::strcmp(driver, "dummy") == 0) return;
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Brimwald", message, window);

@@ -174,6 +174,30 @@ const sprite_frame* sprite_frame_of(const asset_set* set, int sprite, int frame)
     return &sp->frames[frame - 1];
 }
 
+// ---- the windows' icon -----------------------------------------------------
+
+bool window_icon(const asset_set* set, uint32_t* argb, int side) {
+    constexpr int PLAYER_SPRITE = 1, FIRING_FRAME = 9;
+    const image_view* v = &sprite_frame_of(set, PLAYER_SPRITE, FIRING_FRAME)->view;
+    if (!v->pixels || v->w <= 0 || v->h <= 0) return false;
+    int scale = side / (v->w > v->h ? v->w : v->h);
+    if (scale < 1) return false;
+    int x0 = (side - scale * v->w) / 2, y0 = (side - scale * v->h) / 2;
+    for (int y = 0; y < side; y++)
+        for (int x = 0; x < side; x++) {
+            int sx = (x - x0) / scale, sy = (y - y0) / scale;
+            uint32_t c = 0;
+            if (x >= x0 && y >= y0 && sx < v->w && sy < v->h) {
+                uint8_t i = v->pixels[sy * v->stride + sx];
+                const uint8_t* rgb = set->palette.rgb[i];
+                if (i != TRANSPARENT_INDEX)
+                    c = 0xFF000000u | uint32_t(rgb[0]) << 16 | uint32_t(rgb[1]) << 8 | rgb[2];
+            }
+            argb[y * side + x] = c;
+        }
+    return true;
+}
+
 // ---- map drawing and scroll-in ---------------------------------------------
 
 void draw_map(screen* s, const tile_set* tiles, const level_map* map, int32_t scroll_x,

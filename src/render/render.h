@@ -51,6 +51,16 @@ void draw_sprite_at_pixel(screen* s, const sprite_frame* frame, int32_t x, int32
 // nothing, when either does not exist.
 const sprite_frame* sprite_frame_of(const asset_set* set, int sprite, int frame);
 
+// ---- the windows' icon -----------------------------------------------------
+
+constexpr int WINDOW_ICON_SIDE = 64;
+
+// The icon of both programs' windows, from the asset set itself so that an
+// extracted folder brings its own: the player firing, scaled up whole by the
+// largest factor that fits, centred, clear around it; side by side pixels as
+// 0xAARRGGBB. False when the set has no such frame.
+bool window_icon(const asset_set* set, uint32_t* argb, int side);
+
 // ---- map drawing and scroll-in ---------------------------------------------
 
 void draw_map(screen* s, const tile_set* tiles, const level_map* map, int32_t scroll_x,

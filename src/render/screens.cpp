@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/check.h"
+#include "base/error_log.h"
 #include "game/game.h"
 #include "game/input.h"
 #include "render/scene.h"
@@ -406,7 +407,7 @@ int keep_high_score(game_state* g) {
         // Shown in the table, never stored.
         place = place_high_score(g->high_scores, &entry);
     } else if (!record_high_score(g->high_scores, &entry, g->score_path, &place, message, sizeof message)) {
-        std::fprintf(stderr, "brimwald: %s\n", message);
+        print_error("brimwald: %s\n", message);
         show_notice(g, "SCORES NOT SAVED");
     }
     return place <= HIGH_SCORES ? place : 0;

@@ -24,7 +24,7 @@ struct notice_glyph {
     uint8_t rows[7];  // bit 4 the leftmost dot
 };
 
-const notice_glyph NOTICE_FONT[20] = {
+const notice_glyph NOTICE_FONT[21] = {
     {'A', {0x0E, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11}},
     {'C', {0x0E, 0x11, 0x10, 0x10, 0x10, 0x11, 0x0E}},
     {'D', {0x1E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x1E}},
@@ -41,6 +41,7 @@ const notice_glyph NOTICE_FONT[20] = {
     {'R', {0x1E, 0x11, 0x11, 0x1E, 0x14, 0x12, 0x11}},
     {'S', {0x0F, 0x10, 0x10, 0x0E, 0x01, 0x01, 0x1E}},
     {'T', {0x1F, 0x04, 0x04, 0x04, 0x04, 0x04, 0x04}},
+    {'U', {0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E}},
     {'V', {0x11, 0x11, 0x11, 0x11, 0x11, 0x0A, 0x04}},
     {'0', {0x0E, 0x11, 0x13, 0x15, 0x19, 0x11, 0x0E}},
     {'3', {0x1E, 0x01, 0x01, 0x0E, 0x01, 0x01, 0x1E}},
@@ -178,9 +179,14 @@ void erase_item(game_state* g, int a, int b, uint8_t page) {
 
 void present_frame(game_state* g, const uint8_t* frame) {
     uint32_t age = host_ticks() - uint32_t(g->notice_time);
-    if (g->notice_text[0] && age < NOTICE_MS) {
+    const char* notice = nullptr;
+    if (g->notice_text[0] && age < NOTICE_MS)
+        notice = g->notice_text;
+    else if (g->paused && !g->original)  // ORIGINAL's pause shows nothing
+        notice = "PAUSED";
+    if (notice) {
         std::memcpy(overlay, frame, PAGE_BYTES);
-        draw_notice(overlay, g->notice_text);
+        draw_notice(overlay, notice);
         frame = overlay;
     }
     host_present(frame, &g->assets->palette);

@@ -1,6 +1,6 @@
 // make_open_assets: draws the open assets and writes them out as an assets
 // folder (and, on request, as a resource file in TORVEN.RSC's layout, and the
-// programs' desktop icon as a PNG).
+// programs' desktop icon as a PNG or a Windows .ico).
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -43,6 +43,18 @@ bool write_icon(const char* path, char* msg, size_t size) {
     }
     std::vector<uint8_t> bytes(png, png + length);
     png_free(png);
+    // A name ending in .ico gets a Windows icon: the PNG as its one image.
+    size_t n = std::strlen(path);
+    if (n > 4 && std::strcmp(path + n - 4, ".ico") == 0) {
+        uint32_t count = uint32_t(length), offset = 22;
+        std::vector<uint8_t> ico = {0, 0, 1, 0, 1, 0,                               // an icon, one image
+                                    uint8_t(side & 255), uint8_t(side & 255), 0, 0,  // size, no palette
+                                    1, 0, 32, 0};                                    // planes, bits a pixel
+        for (uint32_t v : {count, offset})
+            for (int k = 0; k < 4; k++) ico.push_back(uint8_t(v >> (8 * k)));
+        ico.insert(ico.end(), bytes.begin(), bytes.end());
+        bytes.swap(ico);
+    }
     return write_file(path, bytes, msg, size);
 }
 

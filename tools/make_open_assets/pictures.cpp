@@ -240,16 +240,20 @@ ega_image help_picture() {
         {"_", "ENTER A DOOR"},    {"SPACE", "FIRE"},
         {"KEYPAD 5", "FIRE UPWARD"}, {"M", "BOMB"},
         {"F1", "THIS HELP"},      {"CTRL+P", "PAUSE"},
-        {"CTRL+Q", "QUIT"},       {"CTRL+S", "SOUND ON/OFF"},
+        {"CTRL+Q", "NEW GAME,"},  {nullptr, "QUITS IN THE LOBBY"},
+        {"CTRL+S", "SOUND ON/OFF"},
         {"F6", "30/60 FPS"},      {"F8", "SMOOTH ON/OFF"},
         {"F9", "ORIGINAL/IMPROVED"},
     };
-    int y = 26;
+    // A row without a key goes on with the line above it.
+    int y = 25;
     for (const row& r : rows) {
-        keycap(&img, 12, y, r.key);
+        if (r.key) {
+            keycap(&img, 12, y, r.key);
+            for (int x = 62; x < 66; x += 2) put(&img, x, y + 3, LIGHT_CYAN);
+        }
         text(&img, 68, y, r.does, WHITE, BLACK);
-        for (int x = 62; x < 66; x += 2) put(&img, x, y + 3, LIGHT_CYAN);
-        y += 10;
+        y += 9;
     }
     return img;
 }
@@ -457,6 +461,29 @@ ega_image victory_picture() {
 
 }  // namespace
 }  // namespace world_paint
+
+bool find_picture_text(const ega_image& img, const char* s, uint8_t colour, int* x, int* y) {
+    using namespace world_paint;
+    const int w = text_width(s, 1);
+    for (int ty = 0; ty + 7 <= PH; ty++)
+        for (int tx = 0; tx + w <= PW; tx++) {
+            bool match = true;
+            int cx = tx;
+            for (const char* p = s; *p && match; p++, cx += 6) {
+                const glyph* g = find_glyph(*p);
+                for (int j = 0; j < 7 && match; j++)
+                    for (int k = 0; k < 5 && match; k++) {
+                        bool inked = g && (g->rows[j] & (0x10 >> k));
+                        match = (get(img, cx + k, ty + j) == colour) == inked;
+                    }
+            }
+            if (match) {
+                *x = tx, *y = ty;
+                return true;
+            }
+        }
+    return false;
+}
 
 void draw_pictures(rsc_art* art) {
     using namespace world_paint;

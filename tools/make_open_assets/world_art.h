@@ -8,3 +8,7 @@ void draw_tile_sets(rsc_art* art);
 
 // Fills art->pictures[0..3]: help, map, title and victory.
 void draw_pictures(rsc_art* art);
+
+// Where a picture shows a text in its small font, in one colour: the top-left
+// corner of the first place, reading rows from the top.
+bool find_picture_text(const ega_image& img, const char* text, uint8_t colour, int* x, int* y);

@@ -1,0 +1,28 @@
+# Cross-compiling for 64-bit Windows with Debian's MinGW-w64 (POSIX threads).
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(MINGW_TRIPLE x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${MINGW_TRIPLE}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${MINGW_TRIPLE}-g++-posix)
+set(CMAKE_RC_COMPILER ${MINGW_TRIPLE}-windres)
+# Debian's MinGW libraries, and the ones tools/setup cross-builds.
+if(DEFINED ENV{BRIMWALD_DEPS} AND NOT "$ENV{BRIMWALD_DEPS}" STREQUAL "")
+  set(BRIMWALD_MINGW_DEPS "$ENV{BRIMWALD_DEPS}/mingw")
+elseif(DEFINED ENV{XDG_CACHE_HOME})
+  set(BRIMWALD_MINGW_DEPS "$ENV{XDG_CACHE_HOME}/brimwald/mingw")
+else()
+  set(BRIMWALD_MINGW_DEPS "$ENV{HOME}/.cache/brimwald/mingw")
+endif()
+set(CMAKE_FIND_ROOT_PATH /usr/${MINGW_TRIPLE} ${BRIMWALD_MINGW_DEPS}/sdl3 ${BRIMWALD_MINGW_DEPS}/cjson
+  ${BRIMWALD_MINGW_DEPS}/googletest ${BRIMWALD_MINGW_DEPS}/benchmark)
+set(ENV{PKG_CONFIG_LIBDIR} "${BRIMWALD_MINGW_DEPS}/cjson/lib/pkgconfig")
+set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# Programs that run under Wine (the tests' discovery among them).
+find_program(BRIMWALD_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
+if(BRIMWALD_WINE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${BRIMWALD_WINE})
+endif()
