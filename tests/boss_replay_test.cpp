@@ -43,11 +43,10 @@ replay_options boss_options(bool original, uint8_t level, entry_point entry) {
 // Item flags 1 and 4 (the hopping and the final boss), the five passage
 // tiles of level 8's map copy, and every object but the player as kind:aux.
 std::string bosses_and_objects(const game_state* g) {
-    static const int PASSAGE[5][2] = {{15, 7}, {16, 6}, {16, 7}, {17, 6}, {17, 7}};
     std::string s = "flags=" + std::to_string(g->item_flags[1]) + std::to_string(g->item_flags[4]);
     if (g->level == 8) {
         s += " passage=";
-        for (int i = 0; i < 5; i++)
+        for (int i = 0; i < PASSAGE_TILES; i++)
             s += (i ? "," : "") + std::to_string(g->map.tiles[PASSAGE[i][0] * MAP_ROWS + PASSAGE[i][1]]);
     }
     s += " kinds=";

@@ -143,6 +143,58 @@ TEST(GameCommandLine, Table) {
     }
 }
 
+TEST(GameCommandLine, LevelAndPlaceTable) {
+    struct {
+        std::vector<std::string> args;
+        bool accepted;
+        int level;
+        bool at;
+        int column, row;
+    } cases[] = {
+        {{"--level", "1"}, true, 1, false, 0, 0},
+        {{"--level", "20"}, true, 20, false, 0, 0},
+        {{"--level", "14", "--at", "12,3"}, true, 14, true, 12, 3},
+        {{"--level", "2", "--at", "0,0"}, true, 2, true, 0, 0},
+        {{"--at", "200,9", "--level", "5"}, true, 5, true, 200, 9},
+        {{"--level", "3", "--at", " 7, +4"}, true, 3, true, 7, 4},
+        {{"--level", "3", "--level", "4"}, true, 4, false, 0, 0},
+        {{"--level", "2", "--extract"}, true, 2, false, 0, 0},
+        {{"--level", "0"}, false},
+        {{"--level", "21"}, false},
+        {{"--level", "x"}, false},
+        {{"--level"}, false},
+        {{"--level=3"}, false},
+        {{"--at", "3,4"}, false},  // a place needs its level
+        {{"--level", "3", "--at", "201,4"}, false},
+        {{"--level", "3", "--at", "3,10"}, false},
+        {{"--level", "3", "--at", "-1,4"}, false},
+        {{"--level", "3", "--at", "3"}, false},
+        {{"--level", "3", "--at", "3,"}, false},
+        {{"--level", "3", "--at", ",4"}, false},
+        {{"--level", "3", "--at", "3,4,5"}, false},
+        {{"--level", "3", "--at", "3;4"}, false},
+        {{"--level", "3", "--at"}, false},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), "brimwald");
+        std::vector<char*> argv = argv_of(args);
+        std::string shown;
+        for (const std::string& a : c.args) shown += "[" + a + "]";
+        SCOPED_TRACE(shown);
+        game_command_line cl;
+        bool accepted = parse_game_command_line((int)args.size(), argv.data(), &cl);
+        ASSERT_EQ(accepted, c.accepted);
+        if (!accepted) continue;
+        EXPECT_EQ(cl.level, c.level);
+        EXPECT_EQ(cl.at, c.at);
+        if (c.at) {
+            EXPECT_EQ(cl.at_column, c.column);
+            EXPECT_EQ(cl.at_row, c.row);
+        }
+    }
+}
+
 TEST(GameCommandLine, RecordingsAreMadeOrPlayedOneWayAtATime) {
     struct {
         std::vector<std::string> args;
@@ -231,6 +283,41 @@ TEST(ViewerCommandLine, Table) {
         EXPECT_EQ(cl.level_index, c.level_index);
         EXPECT_EQ(cl.help, c.help);
         EXPECT_EQ(cl.version, c.version);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ViewerCommandLine, CheckTakesEveryLevelNamed) {
+    struct {
+        std::vector<std::string> args;
+        bool accepted;
+        bool check;
+        uint32_t levels;
+    } cases[] = {
+        {{"--check"}, true, true, 0},
+        {{"--check", "3", "14", "3"}, true, true, (1u << 2) | (1u << 13)},
+        {{"1", "--check", "--assets", "dir", "20"}, true, true, 1u | (1u << 19)},
+        {{"7"}, true, false, 1u << 6},
+        {{"--check", "21"}, false},
+        {{"--check", "--assets"}, false},
+        {{"--check=3"}, false},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), "brimwald_view");
+        std::vector<char*> argv = argv_of(args);
+        std::string shown;
+        for (const std::string& a : c.args) shown += "[" + a + "]";
+        SCOPED_TRACE(shown);
+        viewer_command_line cl;
+        bool accepted = parse_viewer_command_line((int)args.size(), argv.data(), &cl);
+        ASSERT_EQ(accepted, c.accepted);
+        if (!accepted) continue;
+        EXPECT_EQ(cl.check, c.check);
+        EXPECT_EQ(cl.levels, c.levels);
     }
 }
 

@@ -412,6 +412,10 @@ TEST(DemoFile, BadFilesAreRefusedWithOneSentence) {
     std::string top_bit = header;
     top_bit[50 + 10] = char(0x80);
     std::string end = std::string("\x47\x00", 2) + std::string(8, '\0');
+    std::string far_level = header;
+    far_level[138] = 21, far_level[143] = 1;
+    std::string placed_title = header;
+    placed_title[139] = 4;
     const struct {
         const char* what;
         std::string bytes;
@@ -427,26 +431,28 @@ TEST(DemoFile, BadFilesAreRefusedWithOneSentence) {
         {"impossible frame rate", header_bytes(bad_fps), "the header's frame rate 7 is impossible (0, or 10 to 500)"},
         {"a name too long", long_name, "place 3 of the header's high score table is impossible"},
         {"a negative score", top_bit, "place 1 of the header's high score table is impossible"},
+        {"a start past level 20", far_level, "the header's start (level 21 at 0,0) is impossible"},
+        {"a place without a level", placed_title, "the header's start (level 0 at 4,0) is impossible"},
         {"header alone", header, ""},
         {"every record", header + std::string("\x05\x41\x42\x43\x10\x44\x10\x45\x3c\x40\x80\x01\x50\x5f\x60\x7f", 16) +
                              std::string("\x46\x5a", 2) + std::string(8, 'x') + end, ""},
-        {"past the short runs", header + "\x8f", "byte 138 holds a record of kind 0x8f, which does not exist"},
-        {"between the tags", header + "\x48", "byte 138 holds a record of kind 0x48, which does not exist"},
+        {"past the short runs", header + "\x8f", "byte 144 holds a record of kind 0x8f, which does not exist"},
+        {"between the tags", header + "\x48", "byte 144 holds a record of kind 0x48, which does not exist"},
         {"a clock running backwards", header + std::string("\x40\xff\xff\xff\xff\x0f", 6),
-         "the clock runs backwards at byte 138"},
+         "the clock runs backwards at byte 144"},
         {"a varint too long", header + std::string("\x40\xff\xff\xff\xff\xff\x01", 7),
-         "the clock reading at byte 138 is malformed"},
-        {"a kind that does not exist", header + "\x41\x9c", "byte 139 holds a record of kind 0x9c, which does not exist"},
+         "the clock reading at byte 144 is malformed"},
+        {"a kind that does not exist", header + "\x41\x9c", "byte 145 holds a record of kind 0x9c, which does not exist"},
         {"a key that does not exist", header + "\x43\x7f",
-         "the key event at byte 138 names the key code 127, which does not exist"},
+         "the key event at byte 144 names the key code 127, which does not exist"},
         {"key code zero", header + std::string("\x44\x00", 2),
-         "the key event at byte 138 names the key code 0, which does not exist"},
+         "the key event at byte 144 names the key code 0, which does not exist"},
         {"an impossible vertical blank", header + std::string("\x45\xe9\x07", 3),
-         "the vertical-blank rate at byte 138 is impossible"},
-        {"cut in a varint", header + "\x40\x80", "the recording ends inside a record at byte 140; it was cut short"},
-        {"cut in a key event", header + "\x43", "the recording ends inside a record at byte 139; it was cut short"},
-        {"cut in a digest", header + end.substr(0, 6), "the recording ends inside a record at byte 144; it was cut short"},
-        {"something past the end", header + end + "\x41", "the recording goes on past its end, at byte 148"},
+         "the vertical-blank rate at byte 144 is impossible"},
+        {"cut in a varint", header + "\x40\x80", "the recording ends inside a record at byte 146; it was cut short"},
+        {"cut in a key event", header + "\x43", "the recording ends inside a record at byte 145; it was cut short"},
+        {"cut in a digest", header + end.substr(0, 6), "the recording ends inside a record at byte 150; it was cut short"},
+        {"something past the end", header + end + "\x41", "the recording goes on past its end, at byte 154"},
     };
     temp_folder dir;
     for (const auto& c : cases) {

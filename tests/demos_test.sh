@@ -27,7 +27,7 @@ done
 if [ -e score.dat ]; then
   echo "FAIL: a playback wrote score.dat"; failures=$((failures + 1))
 fi
-if [ "$count" -lt 4 ]; then
+if [ "$count" -lt 8 ]; then
   echo "FAIL: only $count demos in $demos"; failures=$((failures + 1))
 fi
 echo "demos: $count verified, $failures failed"

@@ -36,9 +36,14 @@ expect "fps last" 2 err "$usage" -- "$game" --fps
 expect "force alone" 2 err "$usage" -- "$game" --force
 expect "bare name" 2 err "$usage" -- "$game" TORVEN.RSC
 expect "joined value" 2 err "$usage" -- "$game" --fps=30
+expect "level 21" 2 err "$usage" -- "$game" --level 21
+expect "place without level" 2 err "$usage" -- "$game" --at 3,4
 expect "viewer level 0" 2 err "$view_usage" -- "$view" 0
 expect "viewer level 21" 2 err "$view_usage" -- "$view" 21
 expect "viewer trailing assets" 2 err "$view_usage" -- "$view" --assets
+expect "check of level 21" 2 err "$view_usage" -- "$view" --check 21
+expect "check of two open levels" 0 out "2 levels checked: 0 errors, 0 warnings" -- "$view" --check --assets "$build/assets" 2 3
+expect "check without manifest" 1 out "error: $work/none/manifest.jsn: not found. brimwald --extract creates the assets folder from your TORVEN.RSC." -- "$view" --check --assets "$work/none"
 expect "play without a file" 2 err "$usage" -- "$game" --play
 expect "record and verify" 2 err "$usage" -- "$game" --record a.dem --verify b.dem
 expect "verify a missing recording" 1 err "brimwald: $work/none.dem: cannot open the recording (No such file or directory)" -- "$game" --assets "$build/assets" --verify "$work/none.dem"

@@ -66,6 +66,10 @@ struct replay_options {
     int32_t fps = 0;  // 0: the default 30
     uint32_t seed = 1;
     const char* score_path = nullptr;  // null: a fresh file in a folder removed afterwards
+    // The game's own start on a chosen level (game_options' start_level).
+    uint8_t start_level = 0;
+    int16_t start_x = 0, start_y = 0;
+    bool scores_read_only = false;
     uint32_t start = 0;                // host time at virtual 0; near 2^32 to test the wrap
     uint32_t dump_at = REPLAY_NEVER;
     std::vector<uint32_t> dumps_at;  // rising times, for run_replay_dumps

@@ -1,6 +1,12 @@
 // The level viewer's keys and timing, run on a scripted host with a virtual clock.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "app/viewer.h"
@@ -8,6 +14,8 @@
 #include "host/keyboard.h"
 #include "render/render.h"
 #include "test_art.h"
+#include "test_files.h"
+#include "tree_snapshot.h"
 
 namespace {
 
@@ -25,6 +33,9 @@ struct shown {
     uint32_t anim;
     const uint8_t* page;
     uint64_t picture;  // a hash of the page's pixels
+    std::string problem;
+    uint32_t reloads;
+    std::vector<uint8_t> pixels;  // with keep_pixels
 };
 
 uint64_t picture_hash(const uint8_t* page) {
@@ -52,6 +63,11 @@ struct viewer : testing::Test {
     std::vector<uint32_t> exposures;  // ms after the start; the poll reports each once
     size_t next_exposure = 0;
     std::vector<shown> presents;
+    // A loaded folder to show and follow in place of the hand-made set.
+    const asset_set* folder_set = nullptr;
+    const char* folder = nullptr;
+    std::function<void(uint32_t t)> at_poll;  // ms after the start
+    bool keep_pixels = false;
 
     void SetUp() override {
         add_tile_set(&art, 0, 9);
@@ -63,6 +79,7 @@ struct viewer : testing::Test {
     void run(int level) {
         v = {};
         v.level_index = level;
+        v.folder = folder;
         now = START;
         timed_out = false;
         next_exposure = 0;
@@ -76,13 +93,17 @@ struct viewer : testing::Test {
             static_cast<viewer*>(u)->present(page, pal);
         };
         host_use_backend(&b);
-        run_viewer_with_tile_sets(&v, art.set.get(), TILE_SETS);
+        if (folder_set)
+            run_viewer(&v, folder_set);
+        else
+            run_viewer_with_tile_sets(&v, art.set.get(), TILE_SETS);
         host_use_backend(nullptr);
         EXPECT_FALSE(timed_out) << "the viewer did not end by itself";
         EXPECT_EQ(next, events.size()) << "events left undelivered";
     }
     bool poll(host_event* out) {
         uint32_t t = now - START;
+        if (at_poll) at_poll(t);
         // What the SDL poll does for an exposed window.
         if (next_exposure < exposures.size() && exposures[next_exposure] <= t) {
             next_exposure++;
@@ -101,8 +122,12 @@ struct viewer : testing::Test {
         return false;
     }
     void present(const uint8_t* page, const palette* pal) {
-        EXPECT_EQ(pal, &art.set->palette);
-        presents.push_back({now - START, v.level_index, v.scroll_column, v.held, v.anim, page, picture_hash(page)});
+        if (!folder_set) {
+            EXPECT_EQ(pal, &art.set->palette);
+        }
+        presents.push_back({now - START, v.level_index, v.scroll_column, v.held, v.anim, page, picture_hash(page),
+                            v.problem, v.reloads, {}});
+        if (keep_pixels) presents.back().pixels.assign(page, page + 320 * 200);
         if (!check_pages) return;
         const level_map* map = &art.set->levels[v.level_index];
         int pattern = TILE_SETS[v.level_index] ? SET1_PATTERN : 0;
@@ -331,4 +356,130 @@ TEST_F(viewer, AnExposedWindowIsDrawnAgainAtOnce) {
     // The passes at 115, 120 and 300 show the still picture again only
     // because the window lost it; time alone never does.
     EXPECT_EQ(times, (std::vector<uint32_t>{0, 115, 120, 300}));
+}
+
+// ---- following the files, and what O and G show ------------------------------
+
+namespace {
+
+// A copy of the open assets that a test may edit; each edit gets a
+// modification time of its own, as edits a second apart would.
+struct edited_assets {
+    temp_folder folder;
+    std::string path;
+    asset_set* set = nullptr;
+    long stamp = 1700000000;
+    edited_assets() : path(folder.path + "/assets") {
+        std::filesystem::copy(BRIMWALD_BUILD_DIR "/assets", path, std::filesystem::copy_options::recursive);
+        char msg[LOAD_MESSAGE_SIZE];
+        set = load_assets(path.c_str(), LEVEL_TILE_SETS, msg, sizeof msg);
+        EXPECT_NE(set, nullptr) << msg;
+    }
+    ~edited_assets() { free_assets(set); }
+    void write(const std::string& name, const std::string& text) {
+        std::string file = path + "/" + name;
+        write_text(file, text);
+        timespec times[2] = {{stamp, 0}, {stamp, 0}};
+        stamp += 10;
+        utimensat(AT_FDCWD, file.c_str(), times, 0);
+    }
+};
+
+bool same_outside_band(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int band_rows) {
+    for (int y = PLAY_Y + band_rows; y < PLAY_Y + PLAY_H; y++)
+        for (int x = PLAY_X; x < PLAY_X + PLAY_W; x++)
+            if (a[y * 320 + x] != b[y * 320 + x]) return false;
+    return true;
+}
+
+}  // namespace
+
+// An edited map is drawn again within a second at the same scroll; a broken
+// manifest puts the loader's message over the last good picture until it is
+// mended; nothing is written into the folder.
+TEST_F(viewer, FollowsTheFilesAndShowsWhatDoesNotLoad) {
+    edited_assets assets;
+    ASSERT_NE(assets.set, nullptr);
+    std::string level2 = read_text(assets.path + "/levels/lev02.txt");
+    std::string manifest = read_text(assets.path + "/manifest.jsn");
+    std::string flat;  // level 2 with every tile of row 0 in place of the rest
+    {
+        std::string first = level2.substr(0, level2.find('\n') + 1);
+        for (int r = 0; r < MAP_ROWS; r++) flat += first;
+    }
+    tree before;
+    char expected[LOAD_MESSAGE_SIZE] = "";
+    folder_set = assets.set;
+    folder = assets.path.c_str();
+    keep_pixels = true;
+    at_poll = [&](uint32_t t) {
+        static uint32_t done = 0;  // the steps taken, so each runs once
+        if (t == 0) done = 0;
+        if (done == 0 && t >= 400) assets.write("levels/lev02.txt", flat), done = 1;
+        if (done == 1 && t >= 1500) assets.write("manifest.jsn", "{"), done = 2;
+        if (done == 2 && t >= 2000) {
+            EXPECT_EQ(load_assets(assets.path.c_str(), LEVEL_TILE_SETS, expected, sizeof expected), nullptr);
+            done = 3;
+        }
+        if (done == 3 && t >= 2500) {
+            assets.write("manifest.jsn", manifest);
+            before = snapshot(assets.path);
+            done = 4;
+        }
+    };
+    key(10, KEY_RIGHT);
+    key(200, KEY_RIGHT, false);
+    key(3200, KEY_ESCAPE);
+    run(1);
+
+    const shown& edited = at(380);
+    EXPECT_GT(edited.column, 2);
+    EXPECT_EQ(at(995).reloads, 0u) << "not before the second is up";
+    const shown& reloaded = at(1005);
+    EXPECT_EQ(reloaded.reloads, 1u);
+    EXPECT_EQ(reloaded.column, edited.column) << "the same scroll";
+    EXPECT_NE(reloaded.picture, edited.picture) << "the edited map is drawn";
+
+    const shown& broken = at(2005);
+    std::string message = broken.problem;
+    EXPECT_EQ(message, expected);
+    EXPECT_EQ(broken.reloads, 1u);
+    EXPECT_NE(broken.picture, reloaded.picture) << "the message is drawn";
+    EXPECT_TRUE(same_outside_band(broken.pixels, at(1990).pixels, 40)) << "the last good picture stays underneath";
+    EXPECT_EQ(at(2995).problem, message) << "until it is mended";
+
+    const shown& mended = at(3005);
+    EXPECT_EQ(mended.problem, "");
+    EXPECT_EQ(mended.reloads, 2u);
+    EXPECT_EQ(mended.picture, reloaded.picture);
+    EXPECT_TRUE(snapshot(assets.path) == before) << "the viewer wrote into the folder";
+}
+
+// O frames each fixed object with its number and G draws the tile grid; a
+// second press takes each away again. Files that stay as they were are not
+// loaded again.
+TEST_F(viewer, OAndGMarkTheObjectsAndTheGrid) {
+    edited_assets assets;
+    ASSERT_NE(assets.set, nullptr);
+    folder_set = assets.set;
+    folder = assets.path.c_str();
+    keep_pixels = true;
+    key(100, KEY_O);
+    key(200, KEY_O);
+    key(300, KEY_G);
+    key(400, KEY_G);
+    key(3500, KEY_ESCAPE);
+    run(1);
+    EXPECT_EQ(v.reloads, 0u);
+    const std::vector<uint8_t>& plain = at(50).pixels;
+    // Level 2's first object, a door at column 10, row 106: its frame's corner.
+    int door = (PLAY_Y + 106) * 320 + PLAY_X + 8 * 10;
+    // A grid line: the left edge of tile column 2, on an even row.
+    int line = (PLAY_Y + 40) * 320 + PLAY_X + 32;
+    EXPECT_EQ(at(150).pixels[door], 11);
+    EXPECT_NE(plain[door], 11);
+    EXPECT_EQ(at(350).pixels[line], 15);
+    EXPECT_NE(plain[line], 15);
+    EXPECT_EQ(at(250).picture, at(50).picture);
+    EXPECT_EQ(at(450).picture, at(50).picture);
 }

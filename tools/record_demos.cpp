@@ -29,14 +29,21 @@ void record_entry(const asset_set* set, const game_options* options) {
     record_game(set, options, recording.c_str());
 }
 
-// The first place of the table, the options and the lives as the game quit.
+// The first place of the table and the two bosses' item flags (1: alive).
 std::string table_and_options(const game_state* g) {
-    return "best=" + std::to_string(g->high_scores[0].score);
+    return "best=" + std::to_string(g->high_scores[0].score) + " bosses=" + std::to_string(g->item_flags[1]) +
+           std::to_string(g->item_flags[4]);
 }
+
+struct start_place {
+    uint8_t level;
+    int16_t x, y;
+};
 
 struct demo {
     const char* name;
     bool original;
+    start_place at;  // level 0: the title
     void (*script)(replay_script& s);
     // What the exit line must hold, in order.
     std::vector<std::string> expected;
@@ -83,13 +90,49 @@ void game_over(replay_script& s) {
     quit_on_the_lobby(s);
 }
 
+// Started in level 8's den (--level 8 --at 0,6): shots from the entry ledge
+// until the hopping boss dies, then through the passage it opens to level 9.
+void hopping_boss(replay_script& s) {
+    s.wait(800);
+    for (int i = 0; i < 40; i++) s.tap(KEY_SPACE).wait(160);
+    s.hold(KEY_RIGHT, 4000).wait(1000);
+    s.close_window();
+}
+
+// Started on level 20 as through level 18's upper door: up to the upper
+// ledge, shots until the final boss falls, the victory screen, and the close
+// button in the name entry its score earned.
+void final_boss(replay_script& s, int shots) {
+    s.wait(500);
+    s.press(KEY_RIGHT).wait(200).hold(KEY_UP, 800).wait(300);
+    s.wait(1000).hold(KEY_UP, 1000).release(KEY_RIGHT);
+    s.wait(300);
+    s.press(KEY_RIGHT).wait(400).press(KEY_UP).wait(400).release(KEY_RIGHT).wait(500).release(KEY_UP);
+    s.wait(500);
+    for (int i = 0; i < shots; i++) s.tap(KEY_SPACE).wait(160);
+    s.wait(1000).tap(KEY_ENTER).wait(1500);
+    s.close_window();
+}
+
+// ORIGINAL's shots hit it less often.
+void final_boss_improved(replay_script& s) { final_boss(s, 35); }
+void final_boss_original(replay_script& s) { final_boss(s, 90); }
+
+constexpr start_place TITLE = {0, 0, 0};
+constexpr start_place DEN = {8, 1, 93};
+constexpr start_place LEVEL_20 = {20, 15, 124};
+
 const demo DEMOS[] = {
-    {"lobby_and_level_2_improved", false, lobby_and_level_2,
+    {"lobby_and_level_2_improved", false, TITLE, lobby_and_level_2,
      {" level=1 ", " lives=6 ", " mode=improved smooth=0 fps=60 ", " best=250"}},
-    {"lobby_and_level_2_original", true, lobby_and_level_2,
+    {"lobby_and_level_2_original", true, TITLE, lobby_and_level_2,
      {" level=1 ", " lives=6 ", " mode=original ", " best=250"}},
-    {"game_over_original", true, game_over, {" level=1 ", " lives=6 ", " mode=improved ", " best=250"}},
-    {"game_over_improved", false, game_over, {" level=1 ", " lives=6 ", " mode=original ", " best=250"}},
+    {"game_over_original", true, TITLE, game_over, {" level=1 ", " lives=6 ", " mode=improved ", " best=250"}},
+    {"game_over_improved", false, TITLE, game_over, {" level=1 ", " lives=6 ", " mode=original ", " best=250"}},
+    {"hopping_boss_improved", false, DEN, hopping_boss, {" level=9 ", " lives=6 ", " bosses=01"}},
+    {"hopping_boss_original", true, DEN, hopping_boss, {" level=9 ", " lives=6 ", " bosses=01"}},
+    {"final_boss_improved", false, LEVEL_20, final_boss_improved, {" level=1 ", " lives=6 ", " bosses=10"}},
+    {"final_boss_original", true, LEVEL_20, final_boss_original, {" level=1 ", " lives=6 ", " bosses=10"}},
 };
 
 bool holds_in_order(const std::string& line, const std::vector<std::string>& parts) {
@@ -150,6 +193,10 @@ int main(int argc, char** argv) {
         recording = path + ".new";
         replay_options o;
         o.original = d.original;
+        o.start_level = d.at.level;
+        o.start_x = d.at.x;
+        o.start_y = d.at.y;
+        o.scores_read_only = d.at.level != 0;
         o.entry = record_entry;
         o.dump_at_exit = true;
         o.describe = table_and_options;

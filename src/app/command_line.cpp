@@ -13,6 +13,8 @@ const help_line GAME_HELP[] = {
     {"--assets DIR", "the assets folder to play (or, with --extract, to write)"},
     {"--extract [RSC]", "write the assets folder from TORVEN.RSC and exit"},
     {"--force", "with --extract, replace an assets folder that is there"},
+    {"--level N", "start on level N (1 to 20), no title, no high scores"},
+    {"--at C,R", "with --level, start at tile column C, feet in tile row R"},
     {"--fullscreen", "start in fullscreen"},
     {"--window WxH", "start in a window of W by H pixels"},
     {"--scale N", "start in a window N times 320x200, in its 4:3 shape (1 to 16)"},
@@ -30,7 +32,8 @@ const int GAME_HELP_LINES = int(sizeof GAME_HELP / sizeof GAME_HELP[0]);
 
 const help_line VIEWER_HELP[] = {
     {"--assets DIR", "the assets folder to view"},
-    {"LEVEL", "the level to show first, 1 to 20"},
+    {"LEVEL", "the level to show, 1 to 20; with --check, one to check"},
+    {"--check", "report what the fixed tables meet on the maps, and exit"},
     {"--help", "show this help and exit"},
     {"--version", "show the program's version and SDL's and exit"},
 };
@@ -61,6 +64,17 @@ bool read_decimal(const char* text, int32_t* value) {
     if (v > INT32_MAX) return false;
     *value = (int32_t)v;
     return true;
+}
+
+bool read_decimal_pair(const char* text, int32_t* first, int32_t* second) {
+    const char* comma = std::strchr(text, ',');
+    if (!comma) return false;
+    char head[32];
+    size_t n = size_t(comma - text);
+    if (n >= sizeof head) return false;
+    std::memcpy(head, text, n);
+    head[n] = 0;
+    return read_decimal(head, first) && read_decimal(comma + 1, second);
 }
 
 namespace {
@@ -114,6 +128,18 @@ bool parse_game_command_line(int argc, char** argv, game_command_line* out) {
             if (has_next && std::strncmp(argv[i + 1], "--", 2) != 0) out->resource_path = argv[++i];
         } else if (std::strcmp(arg, "--force") == 0) {
             out->force = true;
+        } else if (std::strcmp(arg, "--level") == 0 && has_next) {
+            int32_t level = 0;
+            if (!read_decimal(argv[++i], &level) || level < 1 || level > LEVEL_COUNT) return false;
+            out->level = level;
+        } else if (std::strcmp(arg, "--at") == 0 && has_next) {
+            int32_t column = 0, row = 0;
+            if (!read_decimal_pair(argv[++i], &column, &row) || column < 0 || column >= MAX_MAP_COLS || row < 0 ||
+                row >= MAP_ROWS)
+                return false;
+            out->at = true;
+            out->at_column = column;
+            out->at_row = row;
         } else if (std::strcmp(arg, "--record") == 0 && has_next) {
             out->record_path = argv[++i];
         } else if (int mode = demo_mode_of(arg); mode != 0 && has_next) {
@@ -125,7 +151,7 @@ bool parse_game_command_line(int argc, char** argv, game_command_line* out) {
         }
     }
     if (out->record_path && out->demo_mode != 0) return false;
-    return !out->force || out->extract;
+    return (!out->force || out->extract) && (!out->at || out->level != 0);
 }
 
 bool parse_viewer_command_line(int argc, char** argv, viewer_command_line* out) {
@@ -139,9 +165,14 @@ bool parse_viewer_command_line(int argc, char** argv, viewer_command_line* out) 
             out->assets_dir = argv[++i];
             continue;
         }
+        if (std::strcmp(argv[i], "--check") == 0) {
+            out->check = true;
+            continue;
+        }
         int32_t level = 0;
         if (!read_decimal(argv[i], &level) || level < 1 || level > LEVEL_COUNT) return false;
         out->level_index = level - 1;
+        out->levels |= 1u << (level - 1);
     }
     return true;
 }

@@ -41,6 +41,10 @@ struct game_command_line {
     bool no_sound;
     bool integer_scaling;
     bool no_settings;
+    int32_t level;            // 1 to 20 with --level, else 0
+    bool at;                  // --at C,R was given
+    int32_t at_column;        // a tile column, checked against the map once loaded
+    int32_t at_row;           // a tile row, 0 to 9
     const char* record_path;  // --record FILE; null when not given
     int demo_mode;            // DEMO_PLAY, DEMO_VERIFY or DEMO_TIMEDEMO (app/demo_run.h); 0 when none
     const char* demo_path;    // the recording those play
@@ -48,14 +52,18 @@ struct game_command_line {
 
 struct viewer_command_line {
     const char* assets_dir;  // null when not given
-    int32_t level_index;     // 0 to 19
+    int32_t level_index;     // 0 to 19: the last LEVEL
     bool help;
     bool version;
+    bool check;              // --check: report on the levels instead of showing one
+    uint32_t levels;         // every LEVEL named, bit 0 level 1
 };
 
 // A decimal integer: leading white space, one optional sign, digits and
 // nothing after them; false when malformed or beyond 32 bits.
 bool read_decimal(const char* text, int32_t* value);
+// Two such integers joined by one comma, "C,R".
+bool read_decimal_pair(const char* text, int32_t* first, int32_t* second);
 // The arguments after the program name (argv[0]); false when rejected. A
 // recording is made or played, not both, and played one way only.
 bool parse_game_command_line(int argc, char** argv, game_command_line* out);

@@ -334,6 +334,10 @@ void record_game(const asset_set* set, const game_options* options, const char* 
     h.no_sound = o.no_sound;
     h.fps = o.fps;
     h.seed = o.seed;
+    if (o.start_level != 0) {
+        h.start_level = o.start_level;
+        h.start_x = o.start_entry.x, h.start_y = o.start_entry.y, h.start_pose = o.start_entry.pose;
+    }
     asset_set_digest(set, h.assets_digest);
     std::memcpy(h.high_scores, o.high_scores, sizeof h.high_scores);
     std::snprintf(rec.path, sizeof rec.path, "%s", path);
@@ -365,6 +369,16 @@ bool open_recording(const char* path, const asset_set* set, char* msg, size_t si
         demo_reader_close(&pl.reader);
         return false;
     }
+    const demo_header& h = pl.reader.header;
+    if (h.start_level != 0) {
+        int32_t columns = set->levels[h.start_level - 1].width;
+        if (h.start_x < 0 || h.start_x >= 2 * columns || h.start_y < -16 || h.start_y > 16 * MAP_ROWS) {
+            std::snprintf(msg, size, "%s starts on level %u at %d,%d, which is not on its map", path,
+                          unsigned(h.start_level), int(h.start_x), int(h.start_y));
+            demo_reader_close(&pl.reader);
+            return false;
+        }
+    }
     return true;
 }
 
@@ -382,6 +396,8 @@ void play_recording(const asset_set* set, int mode) {
     o.smooth = h.smooth;
     o.smooth_stepping = h.smooth_stepping;
     o.fps = h.fps;
+    o.start_level = h.start_level;
+    o.start_entry = {h.start_x, h.start_y, h.start_pose};
     o.tick_hook = played_tick;
     o.key_hook = played_key_wait;
 

@@ -18,6 +18,7 @@
 
 #include "app/command_line.h"
 #include "app/demo_run.h"
+#include "app/level_report.h"
 #include "app/locate.h"
 #include "app/present_count.h"
 #include "app/settings_file.h"
@@ -91,6 +92,30 @@ const char* score_file_path(bool user_folder, char* buffer, size_t size) {
     }
     SDL_free(folder);
     return buffer;
+}
+
+bool choose_start(const game_command_line* cl, const asset_set* set, game_options* options, char* msg,
+                  size_t size) {
+    if (cl->level == 0) return true;
+    int width = set->levels[cl->level - 1].width;
+    entry_point entry;
+    if (cl->at) {
+        if (cl->at_column >= width) {
+            std::snprintf(msg, size, "--at %d,%d lies past level %d, which has %d columns (0 to %d).",
+                          int(cl->at_column), int(cl->at_row), int(cl->level), width, width - 1);
+            return false;
+        }
+        // The feet in that tile row; the player falls from there if nothing holds it.
+        entry = {int16_t(2 * cl->at_column), int16_t(16 * cl->at_row - 4), POSE_STAND_RIGHT};
+    } else if (!level_start_entry(set, cl->level, &entry)) {
+        std::snprintf(msg, size, "level %d has no ground at its left edge and no warp into it; name a place with --at C,R.",
+                      int(cl->level));
+        return false;
+    }
+    options->start_level = uint8_t(cl->level);
+    options->start_entry = entry;
+    options->scores_read_only = 1;
+    return true;
 }
 
 namespace {
@@ -198,7 +223,8 @@ int run_game_program(int argc, char** argv, bool user_scores, const char* expect
     if (!set) return 1;
     char msg[LOAD_MESSAGE_SIZE];
     host_window_choice window = {run.window_w, run.window_h, run.display, run.fullscreen, run.integer_scaling};
-    if (!open_window(set, "Brimwald", &window, msg, sizeof msg)) {
+    game_options options = {};
+    if (!choose_start(&cl, set, &options, msg, sizeof msg) || !open_window(set, "Brimwald", &window, msg, sizeof msg)) {
         host_report_failure(msg);
         free_assets(set);
         return 1;
@@ -213,7 +239,6 @@ int run_game_program(int argc, char** argv, bool user_scores, const char* expect
     for (int a = 0; a < ACTION_COUNT; a++) codes[a] = action_code(a);
     host_bind_keys(run.keys, codes, ACTION_COUNT);
 
-    game_options options = {};
     options.seed = (uint32_t)std::time(nullptr);
     static char score_path[512];
     options.score_path = score_file_path(user_scores, score_path, sizeof score_path);
@@ -299,6 +324,7 @@ int viewer_main(int argc, char** argv) {
     }
     const char* folder = cl.assets_dir ? cl.assets_dir : find_assets();
     if (!folder) return 1;
+    if (cl.check) return report_levels(folder, cl.levels != 0 ? cl.levels : (1u << LEVEL_COUNT) - 1, stdout);
     char msg[LOAD_MESSAGE_SIZE];
     asset_set* set = load_assets(folder, LEVEL_TILE_SETS, msg, sizeof msg);
     const host_window_choice any_window = {};
@@ -309,6 +335,7 @@ int viewer_main(int argc, char** argv) {
     }
     viewer_state v = {};
     v.level_index = cl.level_index;
+    v.folder = folder;
     run_viewer(&v, set);
     host_teardown();
     free_assets(set);

@@ -24,6 +24,13 @@ void start_output(const char* log_name);
 const char* score_file_path(bool user_folder, char* buffer, size_t size);
 
 struct game_command_line;
+struct game_options;
+struct asset_set;
+// For --level and --at: the first game's level and entry point, and a table
+// that is not stored, into the options. False, with one sentence, when the
+// place lies past the level's width or the level has no way in.
+bool choose_start(const game_command_line* cl, const asset_set* set, game_options* options, char* msg,
+                  size_t size);
 // brimwald --extract, against the digest given (the build's own in the
 // program; the tests pass the digest of a synthetic file). Returns the exit
 // status.

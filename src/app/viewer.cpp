@@ -1,8 +1,20 @@
-// The level viewer's loop: arrow keys scroll and step through the levels.
+// The level viewer's loop: arrow keys scroll and step through the levels, O
+// and G mark the objects and the grid, and the files are followed.
 #include "app/viewer.h"
 
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+
+#include "assets/files.h"
+#include "game/doors.h"
+#include "game/game.h"
+#include "game/level_check.h"
+#include "game/level_table.h"
+#include "game/reach.h"
 #include "host/host.h"
 #include "host/keyboard.h"
+#include "render/label.h"
 #include "render/render.h"
 #include "render/text.h"
 
@@ -11,6 +23,7 @@ namespace {
 constexpr uint32_t ANIM_MS = 110;
 constexpr uint32_t SCROLL_MS = 40;
 constexpr uint32_t PASS_SLEEP_MS = 5;
+constexpr uint8_t WHITE = 15, YELLOW = 14, LIGHT_RED = 12, LIGHT_CYAN = 11, LIGHT_GREEN = 10;
 
 // The viewer's own pages; too big for the stack.
 screen view_screen;
@@ -49,6 +62,121 @@ void handle_event(viewer_state* v, const asset_set* set, const host_event* e) {
     } else if (e->code == KEY_DOWN && v->level_index - 1 >= 0) {
         v->level_index--;
         v->scroll_column = 0;
+    } else if (e->code == KEY_O) {
+        v->show_objects ^= 1;
+    } else if (e->code == KEY_G) {
+        v->show_grid ^= 1;
+    }
+}
+
+// ---- following the files ---------------------------------------------------
+
+struct follower {
+    uint64_t stamp;
+    uint32_t checked_at;
+    asset_set* loaded;  // the viewer's own set, once one was loaded again
+    char said[LOAD_MESSAGE_SIZE];
+};
+
+// Loads the set again when the files changed since the last look; the
+// viewer's scroll stays, within the new map's width.
+void follow_files(viewer_state* v, follower* f, const asset_set** shown, const uint8_t tile_sets[LEVEL_COUNT]) {
+    uint64_t stamp = folder_stamp(v->folder);
+    if (stamp == f->stamp) return;
+    f->stamp = stamp;
+    char msg[LOAD_MESSAGE_SIZE];
+    asset_set* set = load_assets(v->folder, tile_sets, msg, sizeof msg);
+    if (!set) {
+        std::snprintf(v->problem, sizeof v->problem, "%s", msg);
+        // Each new message once on standard error, where it can be copied.
+        if (std::strcmp(f->said, msg) != 0) {
+            std::fprintf(stderr, "brimwald: %s\n", msg);
+            std::snprintf(f->said, sizeof f->said, "%s", msg);
+        }
+        return;
+    }
+    if (f->loaded) free_assets(f->loaded);
+    f->loaded = set;
+    *shown = set;
+    v->problem[0] = 0;
+    f->said[0] = 0;
+    v->reloads++;
+    int32_t last = last_scroll_column(set, v);
+    if (v->scroll_column > last) v->scroll_column = last;
+}
+
+// ---- what O and G draw -----------------------------------------------------
+
+// Screen x of an 8-pixel world column.
+int screen_x(int column, int scroll_column) { return PLAY_X + 8 * (column - scroll_column); }
+
+void frame_rect(screen* s, int x0, int y0, int x1, int y1, uint8_t colour) {
+    for (int x = x0; x <= x1; x++)
+        for (int y : {y0, y1})
+            if (x >= PLAY_AREA.x0 && x < PLAY_AREA.x1 && y >= PLAY_AREA.y0 && y < PLAY_AREA.y1)
+                s->pages[s->drawing_page][y * 320 + x] = colour;
+    for (int y = y0; y <= y1; y++)
+        for (int x : {x0, x1})
+            if (x >= PLAY_AREA.x0 && x < PLAY_AREA.x1 && y >= PLAY_AREA.y0 && y < PLAY_AREA.y1)
+                s->pages[s->drawing_page][y * 320 + x] = colour;
+}
+
+// Every object of the level's fixed table, drawn and framed with its number
+// (the check's "object N"), and the places the player enters, with the warp's
+// number, "s" for a new game's start.
+void draw_objects(screen* s, const asset_set* set, const viewer_state* v) {
+    int level = v->level_index + 1;
+    char text[16];
+    for (int number = 1; number <= level_object_count(level); number++) {
+        const level_object& o = LEVEL_OBJECTS[level_object_row(level, number)];
+        const sprite_frame* f = sprite_frame_of(set, o.sprite, o.frame);
+        draw_sprite_at_column(s, f, o.x, o.y, v->scroll_column);
+        int cols = f->cols > 0 ? f->cols : 2, rows = f->rows > 0 ? f->rows : 16;
+        int x0 = screen_x(o.x, v->scroll_column), y0 = PLAY_Y + o.y;
+        uint8_t colour = o.kind == KIND_DOOR ? LIGHT_CYAN : o.kind == KIND_ITEM ? YELLOW : LIGHT_RED;
+        frame_rect(s, x0, y0, x0 + 8 * cols - 1, y0 + rows - 1, colour);
+        std::snprintf(text, sizeof text, "%d", number);
+        draw_label(s, x0 + 1, y0 + 1, colour, text, PLAY_AREA);
+    }
+    auto mark_entry = [&](int x, int y, const char* name) {
+        int x0 = screen_x(x, v->scroll_column), y0 = PLAY_Y + y;
+        frame_rect(s, x0, y0, x0 + 8 * BODY_COLS - 1, y0 + BODY_ROWS - 1, LIGHT_GREEN);
+        draw_label(s, x0 + 1, y0 + BODY_ROWS - LABEL_HEIGHT - 1, LIGHT_GREEN, name, PLAY_AREA);
+    };
+    // Warps that enter at one place share one label: "w1,2,3".
+    for (int w = 0; w < WARP_COUNT; w++) {
+        if (WARPS[w].level != level) continue;
+        bool earlier = false;
+        for (int k = 0; k < w; k++)
+            earlier |= WARPS[k].level == level && WARPS[k].x == WARPS[w].x && WARPS[k].y == WARPS[w].y;
+        if (earlier) continue;
+        char names[64];
+        int n = std::snprintf(names, sizeof names, "w%d", w + 1);
+        for (int k = w + 1; k < WARP_COUNT && n < int(sizeof names) - 4; k++)
+            if (WARPS[k].level == level && WARPS[k].x == WARPS[w].x && WARPS[k].y == WARPS[w].y)
+                n += std::snprintf(names + n, sizeof names - size_t(n), ",%d", k + 1);
+        mark_entry(WARPS[w].x, WARPS[w].y, names);
+    }
+    if (level == 1) mark_entry(GAME_START.x, GAME_START.y, "s");
+}
+
+// Dotted lines between the tiles, each column's number along the top and
+// each row's down the left.
+void draw_grid(screen* s, const viewer_state* v) {
+    uint8_t* page = s->pages[s->drawing_page];
+    int first = v->scroll_column / 2, left = screen_x(2 * first, v->scroll_column);
+    char text[16];
+    for (int c = first, x = left; x < PLAY_AREA.x1; c++, x += TILE_SIZE) {
+        if (x >= PLAY_AREA.x0)
+            for (int y = PLAY_AREA.y0; y < PLAY_AREA.y1; y += 2) page[y * 320 + x] = WHITE;
+        std::snprintf(text, sizeof text, "%d", c);
+        draw_label(s, x + 2, PLAY_Y + 1, WHITE, text, PLAY_AREA);
+    }
+    for (int r = 0; r < MAP_ROWS; r++) {
+        int y = PLAY_Y + TILE_SIZE * r;
+        for (int x = PLAY_AREA.x0; x < PLAY_AREA.x1; x += 2) page[y * 320 + x] = WHITE;
+        std::snprintf(text, sizeof text, "%d", r);
+        if (r > 0) draw_label(s, PLAY_X + 1, y + 2, WHITE, text, PLAY_AREA);
     }
 }
 
@@ -63,10 +191,19 @@ void run_viewer_with_tile_sets(viewer_state* v, const asset_set* set,
     screen_clear(s);
     draw_playfield_frame(s);
     uint32_t anim_time = host_ticks(), scroll_time = anim_time;
+    follower files = {};
+    if (v->folder) {
+        files.stamp = folder_stamp(v->folder);
+        files.checked_at = anim_time;
+    }
     while (!v->quit) {
         host_event e;
         while (host_poll(&e)) handle_event(v, set, &e);
         uint32_t now = host_ticks();
+        if (v->folder && now - files.checked_at >= VIEWER_FOLLOW_MS) {
+            files.checked_at = now;
+            follow_files(v, &files, &set, level_tile_sets);
+        }
         if (now - anim_time >= ANIM_MS) {
             v->anim++;
             anim_time = now;
@@ -78,8 +215,12 @@ void run_viewer_with_tile_sets(viewer_state* v, const asset_set* set,
         set_drawing_page(s, uint8_t(1 - s->drawing_page));
         draw_map_at_column(s, &set->tile_sets[level_tile_sets[v->level_index]],
                            &set->levels[v->level_index], v->scroll_column, v->anim);
+        if (v->show_grid) draw_grid(s, v);
+        if (v->show_objects) draw_objects(s, set, v);
+        if (v->problem[0]) draw_label_block(s, PLAY_X + 2, PLAY_Y + 2, PLAY_W / LABEL_ADVANCE - 1, YELLOW, v->problem, PLAY_AREA);
         set_visible_page(s, s->drawing_page);
         host_present(visible_frame(s), &set->palette);
         host_sleep(PASS_SLEEP_MS);
     }
+    if (files.loaded) free_assets(files.loaded);
 }

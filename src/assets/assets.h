@@ -137,5 +137,11 @@ constexpr size_t LOAD_MESSAGE_SIZE = 512;
 
 asset_set* load_assets(const char* folder, const uint8_t level_tile_sets[LEVEL_COUNT],
                        char* msg, size_t size);
+// For the level check, which reports every level it can: a level file that
+// does not load leaves its message in level_msgs[i] and that map 0 columns
+// wide, and the load goes on; every other failure ends it as above. A set
+// with such a level is never played.
+asset_set* load_assets_reporting_levels(const char* folder, const uint8_t level_tile_sets[LEVEL_COUNT],
+                                        char level_msgs[LEVEL_COUNT][LOAD_MESSAGE_SIZE], char* msg, size_t size);
 bool check_asset_counts(const asset_set* set, char* msg, size_t size);
 void free_assets(asset_set* set);

@@ -210,6 +210,48 @@ bool remove_tree(const char* path) {
 
 // The extractor makes folders, never links: a link is never its own, whatever
 // the folder it points to holds.
+namespace {
+
+uint64_t mix(uint64_t h, uint64_t v) {
+    h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    return h * 0xFF51AFD7ED558CCDull;
+}
+
+struct stamp_walk {
+    const char* folder;
+    int depth;
+    uint64_t sum;
+};
+
+uint64_t stamp_below(const char* path, int depth);
+
+// Each entry adds its own hash, so the order of the listing does not matter.
+bool stamp_entry(const char* name, void* user) {
+    stamp_walk* w = static_cast<stamp_walk*>(user);
+    char child[PATH_SIZE];
+    if (!join_path(child, w->folder, name)) return true;
+    uint64_t h = 1469598103934665603ull;
+    for (const char* c = child; *c; c++) h = (h ^ uint8_t(*c)) * 1099511628211ull;
+    uint64_t size = 0, modified = 0;
+    fs_entry entry;
+    if (fs_changed(child, &size, &modified) && fs_status(child, true, &entry)) {
+        h = mix(mix(h, size), modified);
+        if (entry.type == FS_FOLDER && w->depth > 0) h = mix(h, stamp_below(child, w->depth - 1));
+    }
+    w->sum += h;
+    return true;
+}
+
+uint64_t stamp_below(const char* path, int depth) {
+    stamp_walk w = {path, depth, 0};
+    fs_list(path, stamp_entry, &w);
+    return w.sum;
+}
+
+}  // namespace
+
+uint64_t folder_stamp(const char* path) { return stamp_below(path, 3); }
+
 bool has_marker(const char* path) {
     char marker[PATH_SIZE];
     return real_folder(path) && join_path(marker, path, MARKER_NAME) && regular_file(marker);

@@ -48,6 +48,11 @@ bool folder_is_empty(const char* path);
 // it is gone or was never there.
 bool remove_tree(const char* path);
 
+// A number that changes when any file below the folder (three levels deep)
+// is added, removed, renamed, resized or modified; cheap enough to take once
+// a second. Reads only.
+uint64_t folder_stamp(const char* path);
+
 bool has_marker(const char* path);
 bool write_marker(const char* path);
 void remove_marker(const char* path);

@@ -31,6 +31,7 @@ struct load_context {
     const char* manifest;  // the folder and manifest.jsn joined
     char* msg;
     size_t size;
+    char (*level_msgs)[LOAD_MESSAGE_SIZE];  // null: a level that fails ends the load
 };
 
 // Every check reports through here, so it can end by returning the result.
@@ -278,16 +279,21 @@ bool walk_manifest(load_context* c, const cJSON* root, const uint8_t level_tile_
         if (!read_file_name(c, entry, label, &name)) return false;
         int tiles_of = level_tile_sets[i];
         CHECK(tiles_of < TILE_SET_COUNT);
-        if (!load_level(c->folder, name, set->tile_sets[tiles_of].tile_count, &set->levels[i], c->msg, c->size))
-            return false;
+        if (!load_level(c->folder, name, set->tile_sets[tiles_of].tile_count, &set->levels[i], c->msg, c->size)) {
+            if (!c->level_msgs) return false;
+            std::snprintf(c->level_msgs[i], LOAD_MESSAGE_SIZE, "%s", c->msg);
+            set->levels[i].width = 0;
+        }
     }
     return true;
 }
 
 }  // namespace
 
-asset_set* load_assets(const char* folder, const uint8_t level_tile_sets[LEVEL_COUNT], char* msg,
-                       size_t size) {
+namespace {
+
+asset_set* load(const char* folder, const uint8_t level_tile_sets[LEVEL_COUNT],
+                char (*level_msgs)[LOAD_MESSAGE_SIZE], char* msg, size_t size) {
     char path[PATH_SIZE];
     if (!join_path(path, folder, MANIFEST_NAME)) {
         std::snprintf(msg, size, "%s: the path is too long", MANIFEST_NAME);
@@ -336,7 +342,7 @@ asset_set* load_assets(const char* folder, const uint8_t level_tile_sets[LEVEL_C
         return nullptr;
     }
     palette_reset(&set->palette);
-    load_context c = {set, folder, path, msg, size};
+    load_context c = {set, folder, path, msg, size, level_msgs};
     bool ok = walk_manifest(&c, root, level_tile_sets);
     cJSON_Delete(root);
     if (!ok) {
@@ -344,6 +350,18 @@ asset_set* load_assets(const char* folder, const uint8_t level_tile_sets[LEVEL_C
         return nullptr;
     }
     return set;
+}
+
+}  // namespace
+
+asset_set* load_assets(const char* folder, const uint8_t level_tile_sets[LEVEL_COUNT], char* msg, size_t size) {
+    return load(folder, level_tile_sets, nullptr, msg, size);
+}
+
+asset_set* load_assets_reporting_levels(const char* folder, const uint8_t level_tile_sets[LEVEL_COUNT],
+                                        char level_msgs[LEVEL_COUNT][LOAD_MESSAGE_SIZE], char* msg, size_t size) {
+    for (int i = 0; i < LEVEL_COUNT; i++) level_msgs[i][0] = 0;
+    return load(folder, level_tile_sets, level_msgs, msg, size);
 }
 
 bool check_asset_counts(const asset_set* set, char* msg, size_t size) {

@@ -31,6 +31,14 @@ bool fs_status(const char* path, bool follow, fs_entry* out) {
     return true;
 }
 
+bool fs_changed(const char* path, uint64_t* size, uint64_t* modified) {
+    struct stat st;
+    if (stat(path, &st) != 0) return false;
+    *size = uint64_t(st.st_size);
+    *modified = uint64_t(st.st_mtim.tv_sec) * 1000000000u + uint64_t(st.st_mtim.tv_nsec);
+    return true;
+}
+
 bool fs_unlock(const char* path, const fs_entry* entry) {
     mode_t add = entry->type == FS_FOLDER ? S_IRWXU : S_IWUSR;
     return chmod(path, mode_t(entry->bits) | add) == 0;
@@ -326,6 +334,17 @@ bool fs_status(const char* path, bool follow, fs_entry* out) {
         out->type = FS_LINK;
     else
         out->type = attributes & FILE_ATTRIBUTE_DIRECTORY ? FS_FOLDER : FS_REGULAR;
+    return true;
+}
+
+bool fs_changed(const char* path, uint64_t* size, uint64_t* modified) {
+    wchar_t wide[WIDE_PATH];
+    if (!fs_wide_path(path, wide, WIDE_PATH)) return false;
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(wide, GetFileExInfoStandard, &data)) return fail_with_last_error();
+    *size = uint64_t(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
+    // In 100-nanosecond steps.
+    *modified = uint64_t(data.ftLastWriteTime.dwHighDateTime) << 32 | data.ftLastWriteTime.dwLowDateTime;
     return true;
 }
 

@@ -18,6 +18,9 @@ struct fs_entry {
 // name), ENAMETOOLONG or another error. With follow, a link is judged by its
 // target.
 bool fs_status(const char* path, bool follow, fs_entry* out);
+// The size and the last modification time (nanoseconds, or the system's own
+// finer unit) of what the path names, a link followed; false with errno set.
+bool fs_changed(const char* path, uint64_t* size, uint64_t* modified);
 bool fs_unlock(const char* path, const fs_entry* entry);
 
 // fopen; "x" in the mode creates the file only if it does not exist (EEXIST).

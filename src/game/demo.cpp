@@ -132,6 +132,10 @@ void demo_encode_header(const demo_header* h, uint8_t out[DEMO_HEADER_SIZE]) {
         std::memcpy(record + 1, h->high_scores[i].name, length);
         put32(record + 7, uint32_t(h->high_scores[i].score));
     }
+    out[138] = h->start_level;
+    out[139] = uint8_t(uint16_t(h->start_x)), out[140] = uint8_t(uint16_t(h->start_x) >> 8);
+    out[141] = uint8_t(uint16_t(h->start_y)), out[142] = uint8_t(uint16_t(h->start_y) >> 8);
+    out[143] = h->start_pose;
 }
 
 bool demo_decode_header(const uint8_t* bytes, size_t size, const char* name, demo_header* h, char* msg,
@@ -182,6 +186,18 @@ bool demo_decode_header(const uint8_t* bytes, size_t size, const char* name, dem
         std::memcpy(h->high_scores[i].name, record + 1, record[0]);
         h->high_scores[i].name[record[0]] = 0;
         h->high_scores[i].score = int32_t(score);
+    }
+    h->start_level = bytes[138];
+    h->start_x = int16_t(uint16_t(bytes[139] | bytes[140] << 8));
+    h->start_y = int16_t(uint16_t(bytes[141] | bytes[142] << 8));
+    h->start_pose = bytes[143];
+    // A place on the level's map is checked against the map once it is loaded.
+    bool at_title = h->start_level == 0 && h->start_x == 0 && h->start_y == 0 && h->start_pose == 0;
+    if (h->start_level > LEVEL_COUNT || (h->start_level == 0 && !at_title) ||
+        (h->start_level != 0 && (h->start_pose < 1 || h->start_pose > MAX_SPRITE_FRAMES))) {
+        say(msg, msg_size, "%s: the header's start (level %u at %d,%d) is impossible", name, unsigned(h->start_level),
+            int(h->start_x), int(h->start_y));
+        return false;
     }
     return true;
 }

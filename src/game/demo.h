@@ -14,7 +14,7 @@ struct game_state;
 
 constexpr uint8_t DEMO_MAGIC[8] = {'B', 'R', 'I', 'M', 'D', 'E', 'M', 'O'};
 constexpr uint8_t DEMO_VERSION = 1;
-constexpr size_t DEMO_HEADER_SIZE = 138;
+constexpr size_t DEMO_HEADER_SIZE = 144;
 // A state digest every 90 game frames, about ten seconds of play.
 constexpr uint32_t DEMO_CHECK_FRAMES = 90;
 constexpr size_t DEMO_BUFFER_SIZE = 65536;
@@ -42,6 +42,11 @@ struct demo_header {
     uint32_t seed;
     uint8_t assets_digest[DEMO_DIGEST_BYTES];
     high_score high_scores[HIGH_SCORES];  // the table the game began with
+    // 1 to 20: the first game began on this level at that place (--level);
+    // 0: at the title, the place all zero.
+    uint8_t start_level;
+    int16_t start_x, start_y;
+    uint8_t start_pose;
 };
 
 // One thing the host handed the game, or a mark the recorder set.

@@ -7,14 +7,13 @@
 #include <cstring>
 
 #include "base/check.h"
+#include "game/doors.h"
 #include "host/audio.h"
 #include "render/screens.h"
 #include "render/text.h"
 
 namespace {
 
-constexpr int16_t START_X = 64;  // where a new game enters level 1
-constexpr int16_t START_Y = 50;
 constexpr int32_t EXTRA_LIFE_STEP = 10000;
 constexpr uint8_t NEW_GAME_LIVES = 6;
 constexpr int MAP_PICTURE = 1;
@@ -31,6 +30,7 @@ void set_up(game_state* g, const asset_set* set, const game_options* o) {
     g->assets = set;
     g->random_state = o->seed;
     g->score_path = o->score_path;
+    g->scores_read_only = o->scores_read_only;
     g->key_repeat = o->key_repeat;
     g->original = o->original;
     g->smooth = o->smooth;
@@ -53,12 +53,9 @@ void set_up(game_state* g, const asset_set* set, const game_options* o) {
         load_high_scores(g->high_scores, g->score_path);
 }
 
-void new_game(game_state* g) {
-    refill_energy(g);
-    int place = score_place(g->high_scores, g->score);
-    if (place >= 1 && place <= HIGH_SCORES) enter_high_score(g, place);
-    play_tune(g, TUNE_TITLE);
-    g->entry = {START_X, START_Y, POSE_STAND_RIGHT};
+// Lives, score and items of a fresh game, entered at `entry`.
+void begin_game(game_state* g, entry_point entry) {
+    g->entry = entry;
     g->exit_reason = EXIT_DOOR;
     g->tick_counter = 0;
     g->score = 0;
@@ -69,7 +66,24 @@ void new_game(game_state* g) {
     g->companion_active = 0;
     g->invulnerable_timer = 0;
     g->high_jump_timer = 0;
+}
+
+void new_game(game_state* g) {
+    refill_energy(g);
+    int place = score_place(g->high_scores, g->score);
+    if (place >= 1 && place <= HIGH_SCORES) enter_high_score(g, place);
+    play_tune(g, TUNE_TITLE);
+    begin_game(g, GAME_START);
     title_screen(g);
+}
+
+// A game started on a chosen level: no title, and past the lobby the weapon
+// a player would have found by then.
+void start_game_on(game_state* g, uint8_t level, entry_point entry) {
+    g->level = level;
+    refill_energy(g);
+    begin_game(g, entry);
+    if (level > 1) show_item(g, ITEM_WEAPON, 0, 0);
 }
 
 // Leaving by an edge enters the neighbour at its other edge, keeping the
@@ -104,14 +118,21 @@ void drop_power_ups(game_state* g) {
 void run_game(const asset_set* set, const game_options* options) {
     game_state* g = &live;
     set_up(g, set, options);
+    bool started = options->start_level >= 1 && options->start_level <= LEVEL_COUNT;
     for (;;) {
         g->level = 1;
         g->object_count = 0;
         add_object(g, 5, 80, POSE_STAND_RIGHT, SPRITE_PLAYER, KIND_PLAYER, 10);
+        bool title = true;
+        if (started) {
+            start_game_on(g, options->start_level, options->start_entry);
+            started = title = false;
+        }
         do {
             g->score_changed = 1;
             set_up_level(g);
-            if (g->level == 1) new_game(g);
+            if (g->level == 1 && title) new_game(g);
+            title = true;
             place_player(g);
             g->full_redraw = 1;
             set_drawing_page(&g->screen, 0);
@@ -127,6 +148,45 @@ void run_game(const asset_set* set, const game_options* options) {
             if (g->level >= 2 && g->level <= 16) map_screen(g, MAP_PICTURE, true);
         } while (g->lives != 0);
     }
+}
+
+bool left_edge_entry(const asset_set* set, int level, entry_point* out) {
+    const level_map* map = &set->levels[level - 1];
+    const tile_set* tiles = &set->tile_sets[LEVEL_TILE_SETS[level - 1]];
+    auto attribute = [&](int c, int r) { return tiles->tiles[map->tiles[c * MAP_ROWS + r]].attribute; };
+    auto clear = [&](int r) {
+        for (int c = 0; c < 2; c++) {
+            uint8_t a = attribute(c, r);
+            if (a == ATTRIBUTE_SOLID || a == ATTRIBUTE_PLATFORM || a == ATTRIBUTE_DEADLY) return false;
+        }
+        return true;
+    };
+    for (int r = 2; r < MAP_ROWS; r++) {
+        if (!clear(r - 2) || !clear(r - 1) || attribute(0, r) == ATTRIBUTE_DEADLY || attribute(1, r) == ATTRIBUTE_DEADLY)
+            continue;
+        for (int c = 0; c < 2; c++) {
+            uint8_t a = attribute(c, r);
+            if (a == ATTRIBUTE_SOLID || a == ATTRIBUTE_PLATFORM) {
+                *out = {1, int16_t(16 * r - 20), POSE_STAND_RIGHT};
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool level_start_entry(const asset_set* set, int level, entry_point* out) {
+    if (level == 1) {
+        *out = GAME_START;
+        return true;
+    }
+    if (left_edge_entry(set, level, out)) return true;
+    for (const warp& w : WARPS)
+        if (w.level == level) {
+            *out = {w.x, w.y, POSE_STAND_RIGHT};
+            return true;
+        }
+    return false;
 }
 
 void quit_game(game_state* g) {

@@ -19,6 +19,12 @@
 
 struct game_state;
 
+struct entry_point {
+    int16_t x;
+    int16_t y;
+    uint8_t pose;
+};
+
 // Start-up settings handed to the game core.
 struct game_options {
     uint32_t seed;
@@ -38,6 +44,10 @@ struct game_options {
     // lookahead copy; the new value is in g.
     void (*setting_hook)(const game_state* g, int setting, void* setting_user);
     void* setting_user;
+    // 1 to 20: the first game skips the title and starts on this level at
+    // start_entry, with the weapon past level 1. 0: the title as usual.
+    uint8_t start_level;
+    entry_point start_entry;
     // The table is shown but never stored: a game that did not start fairly.
     uint8_t scores_read_only;
     // The table to start with; null reads it from score_path.
@@ -53,11 +63,6 @@ constexpr int NOTICE_SIZE = 24;
 // Why the last level ended; it chooses where the next one is entered.
 enum : uint8_t { EXIT_LEFT = 0, EXIT_RIGHT = 1, EXIT_DOOR = 2, EXIT_DIED = 3 };
 
-struct entry_point {
-    int16_t x;
-    int16_t y;
-    uint8_t pose;
-};
 
 // Pointers lead only to the asset set, constant texts and the hooks, never into
 // the record itself: a byte copy is a complete, independent game.
@@ -145,6 +150,18 @@ static_assert(std::is_trivially_copyable_v<game_state>);
 
 constexpr int PLAYER_SLOT = 1;
 constexpr int COMPANION_SLOT = 0;
+
+// Where a new game enters level 1.
+constexpr entry_point GAME_START = {64, 50, POSE_STAND_RIGHT};
+
+// Where a player entering `level` by its left edge stands: the first ground
+// from the top under two clear rows, in the two tile columns the body covers
+// at column 1. False when there is none.
+bool left_edge_entry(const asset_set* set, int level, entry_point* out);
+// Where a game started on `level` begins: the new game's start on level 1,
+// the left edge on the others, else the first warp into it. False when the
+// level offers none of them.
+bool level_start_entry(const asset_set* set, int level, entry_point* out);
 
 // Called by start-up with a set that passed the needs check. Games follow one
 // another until the player quits, which ends the process with status 0.

@@ -12,7 +12,6 @@ namespace {
 
 constexpr int LEVEL_8 = 8;
 constexpr int LEVEL_3 = 3;
-constexpr uint8_t PASSAGE_TILE = 34;
 
 bool rows_overlap(const box* b, int32_t top, int32_t bottom) { return b->top <= bottom && b->bottom >= top; }
 bool columns_overlap(const box* b, int32_t left, int32_t right) { return b->left <= right && b->right >= left; }
@@ -50,8 +49,7 @@ void set_up_level(game_state* g) {
 }
 
 void open_passage(game_state* g) {
-    static const uint8_t PLACES[5][2] = {{15, 7}, {16, 6}, {16, 7}, {17, 6}, {17, 7}};
-    for (const auto& p : PLACES) g->map.tiles[p[0] * MAP_ROWS + p[1]] = PASSAGE_TILE;
+    for (const auto& p : PASSAGE) g->map.tiles[p[0] * MAP_ROWS + p[1]] = PASSAGE_TILE;
 }
 
 void gather_object_boxes(game_state* g) {

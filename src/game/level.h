@@ -26,6 +26,11 @@ struct background_sprite {
     uint8_t sprite;
 };
 
+// Level 8's passage: these tiles become PASSAGE_TILE when its boss is defeated.
+constexpr int PASSAGE_TILE = 34;
+constexpr int PASSAGE_TILES = 5;
+constexpr uint8_t PASSAGE[PASSAGE_TILES][2] = {{15, 7}, {16, 6}, {16, 7}, {17, 6}, {17, 7}};  // column, row
+
 // Called by the main loop before each level is played.
 void set_up_level(game_state* g);
 // Level 8's passage, opened when its boss is defeated.

@@ -401,6 +401,11 @@ int keep_high_score(game_state* g) {
     high_score entry;
     std::memcpy(entry.name, g->entry_name, sizeof entry.name);
     entry.score = g->score;
+    // A game that did not start fairly takes its place in the table shown, never in the file.
+    if (g->scores_read_only) {
+        int place = place_high_score(g->high_scores, &entry);
+        return place <= HIGH_SCORES ? place : 0;
+    }
     int place;
     char message[SCORE_MESSAGE_SIZE];
     if (g->scores_read_only) {

@@ -130,8 +130,6 @@ struct child_state {
     uint8_t held[KEY_CODES] = {};
     tone_player speaker;
     int16_t samples[64];
-    uint8_t start_level = 1;  // with --spread
-    entry_point start_entry = {};
 };
 
 child_state* child = nullptr;
@@ -606,45 +604,6 @@ void plant_fault(int fault) {
     }
 }
 
-// Where a player entering level `level` by its left edge stands: the first
-// ground from the top under two clear rows of tiles, in the two tile columns
-// the body covers at column 1. False when there is none.
-bool left_edge_entry(const asset_set* set, int level, entry_point* out) {
-    const level_map* map = &set->levels[level - 1];
-    const tile_set* tiles = &set->tile_sets[LEVEL_TILE_SETS[level - 1]];
-    auto attribute = [&](int c, int r) { return tiles->tiles[map->tiles[c * MAP_ROWS + r]].attribute; };
-    auto clear = [&](int r) {
-        for (int c = 0; c < 2; c++) {
-            uint8_t a = attribute(c, r);
-            if (a == ATTRIBUTE_SOLID || a == ATTRIBUTE_PLATFORM || a == ATTRIBUTE_DEADLY) return false;
-        }
-        return true;
-    };
-    for (int r = 2; r < MAP_ROWS; r++) {
-        if (!clear(r - 2) || !clear(r - 1) || attribute(0, r) == ATTRIBUTE_DEADLY || attribute(1, r) == ATTRIBUTE_DEADLY)
-            continue;
-        for (int c = 0; c < 2; c++) {
-            uint8_t a = attribute(c, r);
-            if (a == ATTRIBUTE_SOLID || a == ATTRIBUTE_PLATFORM) {
-                *out = {1, int16_t(16 * r - 20), POSE_STAND_RIGHT};
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
-// At the first world frame of level 1, what a door to the chosen level does.
-bool start_there(game_state* g) {
-    if (child->start_level <= 1 || g->level != 1) return false;
-    g->level = child->start_level;
-    g->entry = child->start_entry;
-    g->exit_reason = EXIT_DOOR;
-    show_item(g, ITEM_WEAPON, 0, 0);
-    child->start_level = 1;
-    return true;
-}
-
 bool on_tick_wait(game_state* g, int mode, void*) {
     begin_counting(g);
     run_report* r = child->report;
@@ -656,7 +615,6 @@ bool on_tick_wait(game_state* g, int mode, void*) {
     }
     if (r->play_frames == 50) plant_fault(child->fault);
     set_context(CONTEXT_PLAY);
-    if (start_there(g)) return true;
     // Between two world frames, where the game's own lookahead also starts:
     // the one place the foresight may copy the state.
     decide_play(child->now);
@@ -713,9 +671,10 @@ const char* record_dir = nullptr;
                             const char* score_path, int fault) {
     static child_state state;
     child = &state;
+    game_options options = {};
     if (spread) {
         int level = 1 + int((report->seed - 1) % LEVEL_COUNT);
-        if (level > 1 && left_edge_entry(set, level, &state.start_entry)) state.start_level = uint8_t(level);
+        if (level > 1 && left_edge_entry(set, level, &options.start_entry)) options.start_level = uint8_t(level);
     }
     state.report = report;
     state.fault = fault;
@@ -724,7 +683,6 @@ const char* record_dir = nullptr;
     host_use_backend(&backend);
     std::atexit(at_quit);
 
-    game_options options = {};
     options.seed = report->seed;
     options.score_path = score_path;
     options.key_repeat = 1;

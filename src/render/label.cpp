@@ -1,0 +1,85 @@
+// The viewer's small font: five rows of three dots a character.
+#include "render/label.h"
+
+#include <cstring>
+
+namespace {
+
+// From ' ' to '~': each character as five octal digits, one a row, the
+// leftmost dot the digit's 4.
+const char* const GLYPHS[95] = {
+    "00000", "22202", "55000", "57575", "36236", "51245", "25253", "22000",  //  !"#$%&'
+    "24442", "21112", "05250", "02720", "00024", "00700", "00002", "11244",  // ()*+,-./
+    "75557", "26227", "71747", "71317", "55711", "74717", "74757", "71122",  // 01234567
+    "75757", "75717", "02020", "02024", "12421", "07070", "42124", "61202",  // 89:;<=>?
+    "25743", "25755", "65656", "34443", "65556", "74647", "74644", "34553",  // @ABCDEFG
+    "55755", "72227", "11152", "55655", "44447", "57755", "65555", "25552",  // HIJKLMNO
+    "65644", "25563", "65655", "34216", "72222", "55557", "55552", "55775",  // PQRSTUVW
+    "55255", "55222", "71247", "64446", "44211", "31113", "25000", "00007",  // XYZ[\]^_
+    "42000", "25755", "65656", "34443", "65556", "74647", "74644", "34553",  // `abcdefg
+    "55755", "72227", "11152", "55655", "44447", "57755", "65555", "25552",  // hijklmno
+    "65644", "25563", "65655", "34216", "72222", "55557", "55552", "55775",  // pqrstuvw
+    "55255", "55222", "71247", "32623", "22222", "62326", "03600",           // xyz{|}~
+};
+
+void dot(screen* s, int x, int y, uint8_t colour, clip_rect clip) {
+    if (x < clip.x0 || x >= clip.x1 || y < clip.y0 || y >= clip.y1) return;
+    s->pages[s->drawing_page][y * 320 + x] = colour;
+}
+
+const char* glyph_of(char c) {
+    unsigned char u = (unsigned char)c;
+    return u >= 32 && u <= 126 ? GLYPHS[u - 32] : GLYPHS['?' - 32];
+}
+
+}  // namespace
+
+int draw_label(screen* s, int x, int y, uint8_t colour, const char* text, clip_rect clip) {
+    for (int pass = 0; pass < 2; pass++) {
+        int cx = x;
+        for (const char* c = text; *c; c++, cx += LABEL_ADVANCE) {
+            const char* g = glyph_of(*c);
+            for (int row = 0; row < LABEL_HEIGHT; row++)
+                for (int k = 0; k < 3; k++) {
+                    if (!((g[row] - '0') & (4 >> k))) continue;
+                    if (pass == 0) {
+                        dot(s, cx + k + 1, y + row, 0, clip);
+                        dot(s, cx + k, y + row + 1, 0, clip);
+                        dot(s, cx + k + 1, y + row + 1, 0, clip);
+                    } else {
+                        dot(s, cx + k, y + row, colour, clip);
+                    }
+                }
+        }
+    }
+    return x + LABEL_ADVANCE * int(std::strlen(text));
+}
+
+int draw_label_block(screen* s, int x, int y, int columns, uint8_t colour, const char* text, clip_rect clip) {
+    int lines = 0;
+    const char* p = text;
+    while (*p) {
+        size_t left = std::strlen(p), n = left;
+        if (n > size_t(columns)) {
+            n = size_t(columns);
+            // Break at the last blank that fits, when there is one.
+            for (size_t k = n; k > 0; k--)
+                if (p[k] == ' ') {
+                    n = k;
+                    break;
+                }
+        }
+        char line[256];
+        if (n >= sizeof line) n = sizeof line - 1;
+        std::memcpy(line, p, n);
+        line[n] = 0;
+        int top = y + lines * (LABEL_HEIGHT + 2);
+        for (int yy = top - 1; yy < top + LABEL_HEIGHT + 1; yy++)
+            for (int xx = clip.x0; xx < clip.x1; xx++) dot(s, xx, yy, 0, clip);
+        draw_label(s, x, top, colour, line, clip);
+        lines++;
+        p += n;
+        while (*p == ' ') p++;
+    }
+    return lines;
+}
