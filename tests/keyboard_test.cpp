@@ -127,7 +127,7 @@ TEST_F(keys, SecondPressOfAHeldKeySetsNoHitButBuffersAgain) {
 TEST(SdlPoll, DeliversQuitAndTranslatedFirstPressesAndReleasesOnly) {
     ASSERT_TRUE(SDL_Init(SDL_INIT_EVENTS)) << SDL_GetError();
     host_event e;
-    while (sdl_poll(&e)) {
+    while (platform_poll(&e)) {
     }
     auto push_key = [](Uint32 type, SDL_Scancode sc, bool repeat) {
         SDL_Event ev = {};
@@ -149,16 +149,16 @@ TEST(SdlPoll, DeliversQuitAndTranslatedFirstPressesAndReleasesOnly) {
     ASSERT_TRUE(SDL_PushEvent(&quit));
     push_key(SDL_EVENT_KEY_UP, SDL_SCANCODE_F11, false);
 
-    ASSERT_TRUE(sdl_poll(&e));
+    ASSERT_TRUE(platform_poll(&e));
     EXPECT_EQ(e.kind, HOST_KEY_DOWN);
     EXPECT_EQ(e.code, KEY_LEFT);
-    ASSERT_TRUE(sdl_poll(&e));
+    ASSERT_TRUE(platform_poll(&e));
     EXPECT_EQ(e.kind, HOST_KEY_UP);
     EXPECT_EQ(e.code, KEY_LEFT);
-    ASSERT_TRUE(sdl_poll(&e));
+    ASSERT_TRUE(platform_poll(&e));
     EXPECT_EQ(e.kind, HOST_QUIT);
     EXPECT_EQ(e.code, 0);
-    EXPECT_FALSE(sdl_poll(&e));
+    EXPECT_FALSE(platform_poll(&e));
     SDL_Quit();
 }
 
@@ -168,7 +168,7 @@ TEST(SdlPoll, DeliversQuitAndTranslatedFirstPressesAndReleasesOnly) {
 TEST(SdlPoll, BoundKeysGiveTheirActionsCodes) {
     ASSERT_TRUE(SDL_Init(SDL_INIT_EVENTS)) << SDL_GetError();
     host_event e;
-    while (sdl_poll(&e)) {
+    while (platform_poll(&e)) {
     }
     // Left on A, jump and fire swapped, the door on S.
     const uint16_t usages[] = {SDL_SCANCODE_A, SDL_SCANCODE_SPACE, SDL_SCANCODE_UP, SDL_SCANCODE_S, SDL_SCANCODE_M};
@@ -196,7 +196,7 @@ TEST(SdlPoll, BoundKeysGiveTheirActionsCodes) {
         ASSERT_TRUE(SDL_PushEvent(&ev));
         // SDL's poll ends where a poll began, so an event pushed after one may
         // wait for the next.
-        bool got = sdl_poll(&e) || sdl_poll(&e);
+        bool got = platform_poll(&e) || platform_poll(&e);
         ASSERT_TRUE(got) << c.scancode << (c.down ? " down" : " up");
         EXPECT_EQ(e.kind, c.down ? HOST_KEY_DOWN : HOST_KEY_UP) << c.scancode;
         EXPECT_EQ(e.code, c.code) << c.scancode << (c.down ? " down" : " up") << (c.ctrl ? " with Ctrl" : "");

@@ -74,7 +74,7 @@ TEST(VideoHost, OpensPresentsAndTearsDownOnTheDummyDriver) {
     palette pal;
     palette_reset(&pal);
     std::vector<uint8_t> page(SCREEN_W * SCREEN_H, 9);
-    sdl_present(page.data(), &pal);
+    platform_present(page.data(), &pal);
     // The dummy display reports no refresh rate: nothing to wait for.
     const SDL_DisplayMode* mode = SDL_GetCurrentDisplayMode(SDL_GetPrimaryDisplay());
     ASSERT_NE(mode, nullptr);
@@ -82,7 +82,7 @@ TEST(VideoHost, OpensPresentsAndTearsDownOnTheDummyDriver) {
     EXPECT_EQ(host_choose_vsync(30), 0u) << mode->refresh_rate << " Hz";
     host_teardown();
     EXPECT_EQ(host_choose_vsync(30), 0u);  // no renderer any more
-    sdl_present(page.data(), &pal);  // after teardown: nothing to draw to
+    platform_present(page.data(), &pal);  // after teardown: nothing to draw to
     host_teardown();
 }
 

@@ -189,7 +189,7 @@ demo_record take(const char* asked, bool (*answers)(uint8_t kind)) {
 // Escape and the close button end a playback; other keys do nothing.
 void read_player_keys() {
     host_event e;
-    while (sdl_poll(&e))
+    while (platform_poll(&e))
         if (e.kind == HOST_QUIT || (e.kind == HOST_KEY_DOWN && e.code == KEY_ESCAPE)) end_playback(0);
 }
 
@@ -199,16 +199,16 @@ uint32_t played_ticks(void*) {
         if (!pl.paced) {
             pl.paced = true;
             pl.first_clock = r.value;
-            pl.real_start = sdl_ticks();
+            pl.real_start = platform_ticks();
         }
         // At the recording's own pace.
         uint32_t due = r.value - pl.first_clock;
         for (;;) {
-            uint32_t passed = sdl_ticks() - pl.real_start;
+            uint32_t passed = platform_ticks() - pl.real_start;
             if (passed >= due) break;
             read_player_keys();
             uint32_t left = due - passed;
-            sdl_sleep(left < 5 ? left : 5);
+            platform_sleep(left < 5 ? left : 5);
         }
     }
     return r.value;
@@ -231,13 +231,13 @@ bool played_poll(void*, host_event* out) {
 
 void played_present(void*, const uint8_t* page, const palette* pal) {
     pl.presents++;
-    if (pl.mode != DEMO_VERIFY) sdl_present(page, pal);
+    if (pl.mode != DEMO_VERIFY) platform_present(page, pal);
 }
 
 uint32_t played_vsync(void*, uint32_t fps) {
     demo_record r = take("a vertical-blank choice", [](uint8_t k) { return k == DEMO_VSYNC; });
     // The window waits for its own blank; the game keeps the recording's.
-    if (pl.mode == DEMO_PLAY) sdl_choose_vsync(fps);
+    if (pl.mode == DEMO_PLAY) platform_choose_vsync(fps);
     return r.value;
 }
 
@@ -408,8 +408,8 @@ void play_recording(const asset_set* set, int mode) {
     backend.poll = played_poll;
     backend.present = played_present;
     if (mode == DEMO_PLAY) {
-        backend.play = [](void*, const tone* tones, int count, uint8_t loop) { sdl_audio_play(tones, count, loop); };
-        backend.stop = [](void*) { sdl_audio_stop(); };
+        backend.play = [](void*, const tone* tones, int count, uint8_t loop) { platform_audio_play(tones, count, loop); };
+        backend.stop = [](void*) { platform_audio_stop(); };
     }
     backend.gate = mode == DEMO_PLAY ? HOST_WINDOW_GATE : HOST_EVERY_PRESENT;
     backend.choose_vsync = played_vsync;

@@ -27,7 +27,7 @@ void counted_present(void*, const uint8_t* page, const palette* pal) {
         first_present_ns = monotonic_ns();
         cpu_at_first_present_s = double(std::clock()) / CLOCKS_PER_SEC;
     }
-    sdl_present(page, pal);
+    platform_present(page, pal);
 }
 
 void write_report() {
@@ -43,7 +43,7 @@ host_backend counting;
 // The host skips unchanged pictures as it does for SDL itself, so that the
 // count is of the presents SDL would have made; the frame rate, and with it
 // the waiting for the vertical blank, may change at any poll.
-void follow_sdl_gate() { counting.gate = sdl_presents_pace() ? HOST_WINDOW_GATE_VSYNC : HOST_WINDOW_GATE; }
+void follow_window_gate() { counting.gate = platform_presents_pace() ? HOST_WINDOW_GATE_VSYNC : HOST_WINDOW_GATE; }
 
 }  // namespace
 
@@ -52,19 +52,19 @@ void count_presents_if_asked() {
     if (!report_path || !*report_path) return;
     counting = {
         nullptr,
-        [](void*) { return sdl_ticks(); },
-        [](void*, uint32_t ms) { sdl_sleep(ms); },
+        [](void*) { return platform_ticks(); },
+        [](void*, uint32_t ms) { platform_sleep(ms); },
         [](void*, host_event* out) {
-            bool got = sdl_poll(out);
-            follow_sdl_gate();
+            bool got = platform_poll(out);
+            follow_window_gate();
             return got;
         },
         counted_present,
-        [](void*, const tone* tones, int count, uint8_t loop) { sdl_audio_play(tones, count, loop); },
-        [](void*) { sdl_audio_stop(); },
+        [](void*, const tone* tones, int count, uint8_t loop) { platform_audio_play(tones, count, loop); },
+        [](void*) { platform_audio_stop(); },
         HOST_WINDOW_GATE,
     };
-    follow_sdl_gate();
+    follow_window_gate();
     host_use_backend(&counting);
     // Registered after the host's teardown, so it runs before it.
     std::atexit(write_report);

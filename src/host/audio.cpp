@@ -45,7 +45,7 @@ void open_stream() {
 
 }  // namespace
 
-void sdl_audio_play(const tone* tones, int count, uint8_t loop) {
+void platform_audio_play(const tone* tones, int count, uint8_t loop) {
     if (!open_tried) open_stream();
     if (!stream) return;
     SDL_LockAudioStream(stream);
@@ -54,7 +54,7 @@ void sdl_audio_play(const tone* tones, int count, uint8_t loop) {
     SDL_UnlockAudioStream(stream);
 }
 
-void sdl_audio_stop() {
+void platform_audio_stop() {
     if (!stream) return;
     SDL_LockAudioStream(stream);
     SDL_ClearAudioStream(stream);

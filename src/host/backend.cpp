@@ -1,10 +1,11 @@
-// The host's clock, sleep, events, presentation and sound, sent to SDL or to
-// a backend that a test or an embedding host installed; the gate that keeps
-// an unchanged picture from being presented again, and the frame last shown.
+// The host's clock, sleep, events, presentation and sound, sent to the
+// platform (host/platform.h) or to a backend that a test or an embedding host
+// installed; the gate that keeps an unchanged picture from being presented
+// again, and the frame last shown.
 #include <cstring>
 
 #include "assets/assets.h"
-#include "host/sdl_host.h"
+#include "host/platform.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ bool unchanged(const uint8_t* page, const palette* pal) {
            std::memcmp(shown.rgb, pal->rgb, sizeof shown.rgb) == 0;
 }
 
-bool presents_pace() { return current ? current->gate == HOST_WINDOW_GATE_VSYNC : sdl_presents_pace(); }
+bool presents_pace() { return current ? current->gate == HOST_WINDOW_GATE_VSYNC : platform_presents_pace(); }
 
 bool gated() { return !current || current->gate != HOST_EVERY_PRESENT; }
 
@@ -44,7 +45,7 @@ const host_tap* host_use_tap(const host_tap* t) {
 }
 
 uint32_t host_ticks() {
-    uint32_t ms = current ? current->ticks(current->user) : sdl_ticks();
+    uint32_t ms = current ? current->ticks(current->user) : platform_ticks();
     if (tap) tap->ticks(tap->user, ms);
     return ms;
 }
@@ -53,17 +54,18 @@ void host_sleep(uint32_t ms) {
     if (current)
         current->sleep(current->user, ms);
     else
-        sdl_sleep(ms);
+        platform_sleep(ms);
 }
 
 bool host_poll(host_event* out) {
-    bool got = current ? current->poll(current->user, out) : sdl_poll(out);
+    bool got = current ? current->poll(current->user, out) : platform_poll(out);
     if (tap) tap->poll(tap->user, got, out);
     return got;
 }
 
 uint32_t host_choose_vsync(uint32_t fps) {
-    uint32_t rate = current && current->choose_vsync ? current->choose_vsync(current->user, fps) : sdl_choose_vsync(fps);
+    uint32_t rate =
+        current && current->choose_vsync ? current->choose_vsync(current->user, fps) : platform_choose_vsync(fps);
     if (tap) tap->vsync(tap->user, rate);
     return rate;
 }
@@ -81,7 +83,7 @@ void host_present(const uint8_t* page, const palette* pal) {
     if (current)
         current->present(current->user, page, pal);
     else
-        sdl_present(page, pal);
+        platform_present(page, pal);
 }
 
 void host_picture_lost() { picture_lost = true; }
@@ -92,14 +94,14 @@ const shown_picture* last_shown_picture() { return &shown; }
 
 void audio_play(const tone* tones, int count, uint8_t loop) {
     if (!current)
-        sdl_audio_play(tones, count, loop);
+        platform_audio_play(tones, count, loop);
     else if (current->play)
         current->play(current->user, tones, count, loop);
 }
 
 void audio_stop() {
     if (!current)
-        sdl_audio_stop();
+        platform_audio_stop();
     else if (current->stop)
         current->stop(current->user);
 }

@@ -142,7 +142,7 @@ struct host_backend {
     uint32_t (*choose_vsync)(void* user, uint32_t fps);
 };
 
-// Null puts SDL back.
+// Null puts the platform (SDL, or the browser's page) back.
 void host_use_backend(const host_backend* backend);
 
 // ---- watching the host -----------------------------------------------------

@@ -67,7 +67,7 @@ bool host_key(const SDL_KeyboardEvent& key) {
 
 }  // namespace
 
-bool sdl_poll(host_event* out) {
+bool platform_poll(host_event* out) {
     if (take_pending(out)) return true;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {

@@ -2,7 +2,7 @@
 // keyboard.
 #include <SDL3/SDL_scancode.h>
 
-#include "host/sdl_host.h"
+#include "host/platform.h"
 
 namespace {
 

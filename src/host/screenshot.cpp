@@ -6,7 +6,7 @@
 
 #include "assets/png_codec.h"
 #include "base/fs.h"
-#include "host/sdl_host.h"
+#include "host/platform.h"
 
 namespace {
 

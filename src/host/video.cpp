@@ -187,7 +187,7 @@ uint32_t choose_vsync(uint32_t fps) {
 
 }  // namespace
 
-uint32_t sdl_choose_vsync(uint32_t fps) {
+uint32_t platform_choose_vsync(uint32_t fps) {
     uint32_t rate = choose_vsync(fps);
     vsync_paces = rate != 0;
     return rate;
@@ -200,20 +200,9 @@ uint32_t host_viewer_vsync() {
     return rate;
 }
 
-bool sdl_presents_pace() { return vsync_paces; }
+bool platform_presents_pace() { return vsync_paces; }
 
-void convert_page_xrgb(const uint8_t* page, const palette* pal, uint32_t* out, int pitch_pixels) {
-    uint32_t colour[PALETTE_SIZE];
-    for (int i = 0; i < PALETTE_SIZE; i++)
-        colour[i] = 0xFF000000u + pal->rgb[i][0] * 65536u + pal->rgb[i][1] * 256u + pal->rgb[i][2];
-    for (int y = 0; y < SCREEN_H; y++) {
-        const uint8_t* src = page + y * SCREEN_W;
-        uint32_t* dst = out + (size_t)y * (size_t)pitch_pixels;
-        for (int x = 0; x < SCREEN_W; x++) dst[x] = colour[src[x]];
-    }
-}
-
-void sdl_present(const uint8_t* page, const palette* pal) {
+void platform_present(const uint8_t* page, const palette* pal) {
     if (!renderer) return;
     void* pixels = nullptr;
     int pitch = 0;
@@ -320,6 +309,6 @@ void host_teardown() {
     SDL_Quit();
 }
 
-uint32_t sdl_ticks() { return (uint32_t)SDL_GetTicks(); }
+uint32_t platform_ticks() { return (uint32_t)SDL_GetTicks(); }
 
-void sdl_sleep(uint32_t ms) { SDL_Delay(ms); }
+void platform_sleep(uint32_t ms) { SDL_Delay(ms); }

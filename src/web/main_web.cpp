@@ -1,0 +1,129 @@
+// Entry of the browser edition: the page's query string as the command line,
+// the assets (the player's own, kept in the browser, or the open ones built
+// into the page), the high scores in the browser's storage, and the game.
+#include <emscripten.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "app/command_line.h"
+#include "assets/assets.h"
+#include "assets/extract.h"
+#include "game/game.h"
+#include "host/host.h"
+#include "web/web_host.h"
+
+EM_JS(void, page_using_assets, (int own, int kept), { Module.page.usingAssets(own != 0, kept != 0); });
+
+namespace {
+
+// The live game as its hooks last saw it, for the tests' state line.
+const game_state* live = nullptr;
+int live_wait = -1;  // the tick wait's mode (0 play, 1 title), or 2 in a key wait
+
+bool note_tick(game_state* g, int mode, void*) {
+    live = g;
+    live_wait = mode;
+    return false;
+}
+
+void note_key_wait(game_state* g, void*) {
+    live = g;
+    live_wait = 2;
+}
+
+char state_line[256];
+char extract_message[EXTRACT_MESSAGE_SIZE];
+
+// The player's own folder, kept in the browser's storage, when it is there
+// and loads; else the open assets.
+asset_set* load_chosen_assets() {
+    char msg[LOAD_MESSAGE_SIZE];
+    struct stat st;
+    bool kept = stat(WEB_OWN_ASSETS, &st) == 0;
+    if (kept) {
+        asset_set* own = load_assets(WEB_OWN_ASSETS, LEVEL_TILE_SETS, msg, sizeof msg);
+        if (own && check_asset_counts(own, msg, sizeof msg)) {
+            page_using_assets(1, 1);
+            return own;
+        }
+        free_assets(own);
+        // Kept as they are: the player may choose the file again or let them go.
+        char said[LOAD_MESSAGE_SIZE + 64];
+        std::snprintf(said, sizeof said, "Your own assets do not load (%s); the open assets play.", msg);
+        std::fprintf(stderr, "brimwald: %s\n", said);
+        web_say(said);
+    }
+    page_using_assets(0, kept ? 1 : 0);
+    asset_set* open = load_assets(WEB_OPEN_ASSETS, LEVEL_TILE_SETS, msg, sizeof msg);
+    if (!open || !check_asset_counts(open, msg, sizeof msg)) {
+        host_report_failure(msg);
+        free_assets(open);
+        return nullptr;
+    }
+    return open;
+}
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE const char* web_debug_state() {
+    if (!live) return "none";
+    const object* p = &live->objects[PLAYER_SLOT];
+    std::snprintf(state_line, sizeof state_line,
+                  "wait=%d level=%u x=%d y=%d lives=%u score=%d best=%d second=%d mode=%s fps=%u", live_wait,
+                  live->level, p->x, p->y, live->lives, live->score, live->high_scores[0].score,
+                  live->high_scores[1].score, live->original ? "original" : "improved", live->pacer.fps);
+    return state_line;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* web_extract(const char* path, int* ok) {
+    char msg[EXTRACT_MESSAGE_SIZE];
+    *ok = extract_assets(path, WEB_OWN_ASSETS, true, msg, sizeof msg) ? 1 : 0;
+    if (*ok)
+        std::snprintf(extract_message, sizeof extract_message, "wrote your own assets; they play from now on.");
+    else
+        std::snprintf(extract_message, sizeof extract_message, "%s", msg);
+    return extract_message;
+}
+
+}  // extern "C"
+
+int main(int argc, char** argv) {
+    game_command_line cl;
+    // The page has no folders to name, nothing to extract, no window to size,
+    // no terminal for --help and no level author's folder to start in; the
+    // browser keeps no settings file.
+    if (!parse_game_command_line(argc, argv, &cl) || cl.extract || cl.assets_dir || cl.help || cl.version ||
+        cl.fullscreen != -1 || cl.window_w != 0 || cl.integer_scaling || cl.level != 0 || cl.at) {
+        host_report_failure(GAME_USAGE);
+        return 2;
+    }
+    // Screenshots are made here before the download hands them over.
+    mkdir("/shots", 0755);
+    chdir("/shots");
+
+    asset_set* set = load_chosen_assets();
+    if (!set) return 1;
+    char msg[LOAD_MESSAGE_SIZE];
+    if (!host_open("Brimwald", msg, sizeof msg)) {
+        host_report_failure(msg);
+        return 1;
+    }
+    game_options options = {};
+    options.seed = (uint32_t)std::time(nullptr);
+    options.score_path = WEB_SCORE_PATH;
+    options.key_repeat = 1;
+    options.original = cl.original ? 1 : 0;
+    options.smooth = 1;
+    options.smooth_stepping = 1;
+    options.fps = cl.fps;
+    options.no_sound = cl.no_sound ? 1 : 0;
+    options.tick_hook = note_tick;
+    options.key_hook = note_key_wait;
+    run_game(set, &options);
+}

@@ -1,0 +1,36 @@
+// The browser host's own calls: those the page's script makes into the
+// program, and the pieces the host's files share. Names no SDL type.
+#pragma once
+
+#include <cstdint>
+
+extern "C" {
+// Called by the page's key listeners: `usage` is the key's USB usage (the
+// page translates KeyboardEvent.code), `alt` and `ctrl` whether those are held.
+void web_key(uint32_t usage, int down, int repeat, int alt, int ctrl);
+// Called by the page's gamepad poll (host_poll asks it for one every wait):
+// a standard-layout button by the desktop's button numbers, a left-stick
+// axis (0 across, 1 down) from -32768 to 32767, a pad gone.
+void web_gamepad_button(uint32_t pad, int32_t button, int down);
+void web_gamepad_axis(uint32_t pad, int32_t axis, int32_t value);
+void web_gamepad_removed(uint32_t pad);
+// Called by the page's audio processor: n samples at `rate` into `out`.
+void web_audio_fill(int16_t* out, int32_t n, int32_t rate);
+// Called by the page after it put the player's TORVEN.RSC at `path`: the
+// extraction into the kept assets folder; returns the sentence to show, and
+// `*ok` whether the folder was written.
+const char* web_extract(const char* path, int* ok);
+// Called by the tests through the page: one line of the live game's state.
+const char* web_debug_state();
+}
+
+// A sentence under the picture while play goes on (failures that end the
+// game go through host_report_failure).
+void web_say(const char* sentence);
+
+// Where the browser keeps what outlives the page: score.dat and the player's
+// own assets, in the browser's storage.
+constexpr const char* WEB_DATA_DIR = "/data";
+constexpr const char* WEB_SCORE_PATH = "/data/score.dat";
+constexpr const char* WEB_OWN_ASSETS = "/data/own-assets";
+constexpr const char* WEB_OPEN_ASSETS = "/assets";
