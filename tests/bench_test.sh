@@ -11,7 +11,7 @@ if grep -q "sanitize=" "$build/CMakeCache.txt" 2>/dev/null; then
   echo "skipped: the benchmarks measure the build without sanitizers"
   exit 77
 fi
-for need in brimwald brimwald_bench present_floor bench_run libheap_rate.so assets; do
+for need in brimwald brimwald_bench present_floor bench_run libheap_rate.so assets record_demos; do
   if [ ! -e "$build/$need" ]; then
     echo "skipped: $build/$need has not been built"
     exit 77
@@ -38,7 +38,7 @@ fi
 
 # The same programs, but a floor that cannot run.
 mkdir "$work/broken"
-for name in brimwald brimwald_bench bench_run libheap_rate.so assets; do ln -s "$build/$name" "$work/broken/$name"; done
+for name in brimwald brimwald_bench bench_run libheap_rate.so assets record_demos; do ln -s "$build/$name" "$work/broken/$name"; done
 printf '#!/bin/sh\necho "present_floor: no window today" >&2\nexit 1\n' >"$work/broken/present_floor"
 chmod +x "$work/broken/present_floor"
 bench "$work/broken" "$work/broken.log"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/demo_run.h"
 
 namespace {
 
@@ -191,6 +192,49 @@ TEST(GameCommandLine, LevelAndPlaceTable) {
             EXPECT_EQ(cl.at_column, c.column);
             EXPECT_EQ(cl.at_row, c.row);
         }
+    }
+}
+
+TEST(GameCommandLine, RecordingsAreMadeOrPlayedOneWayAtATime) {
+    struct {
+        std::vector<std::string> args;
+        bool accepted;
+        const char* record;
+        int mode;
+        const char* demo;
+    } cases[] = {
+        {{"--record", "a.dem"}, true, "a.dem", 0, nullptr},
+        {{"--record", "a.dem", "--original", "--fps", "60"}, true, "a.dem", 0, nullptr},
+        {{"--record", "a.dem", "--record", "b.dem"}, true, "b.dem", 0, nullptr},
+        {{"--play", "a.dem"}, true, nullptr, DEMO_PLAY, "a.dem"},
+        {{"--verify", "a.dem"}, true, nullptr, DEMO_VERIFY, "a.dem"},
+        {{"--timedemo", "a.dem", "--assets", "x"}, true, nullptr, DEMO_TIMEDEMO, "a.dem"},
+        {{"--verify", "a.dem", "--verify", "b.dem"}, true, nullptr, DEMO_VERIFY, "b.dem"},
+        // A name that looks like an option is still the file: the option needs one.
+        {{"--play", "--original"}, true, nullptr, DEMO_PLAY, "--original"},
+        {{"--record"}, false},
+        {{"--play"}, false},
+        {{"--verify"}, false},
+        {{"--timedemo"}, false},
+        {{"--record=a.dem"}, false},
+        {{"--play", "a.dem", "--verify", "a.dem"}, false},
+        {{"--record", "a.dem", "--play", "b.dem"}, false},
+        {{"--timedemo", "b.dem", "--record", "a.dem"}, false},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), "brimwald");
+        std::vector<char*> argv = argv_of(args);
+        std::string shown;
+        for (const std::string& a : c.args) shown += "[" + a + "]";
+        SCOPED_TRACE(shown);
+        game_command_line cl;
+        bool accepted = parse_game_command_line((int)args.size(), argv.data(), &cl);
+        ASSERT_EQ(accepted, c.accepted);
+        if (!accepted) continue;
+        EXPECT_EQ(text(cl.record_path), text(c.record));
+        EXPECT_EQ(cl.demo_mode, c.mode);
+        EXPECT_EQ(text(cl.demo_path), text(c.demo));
     }
 }
 

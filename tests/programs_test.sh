@@ -44,6 +44,10 @@ expect "viewer trailing assets" 2 err "$view_usage" -- "$view" --assets
 expect "check of level 21" 2 err "$view_usage" -- "$view" --check 21
 expect "check of two open levels" 0 out "2 levels checked: 0 errors, 0 warnings" -- "$view" --check --assets "$build/assets" 2 3
 expect "check without manifest" 1 out "error: $work/none/manifest.jsn: not found. brimwald --extract creates the assets folder from your TORVEN.RSC." -- "$view" --check --assets "$work/none"
+expect "play without a file" 2 err "$usage" -- "$game" --play
+expect "record and verify" 2 err "$usage" -- "$game" --record a.dem --verify b.dem
+expect "verify a missing recording" 1 err "brimwald: $work/none.dem: cannot open the recording (No such file or directory)" -- "$game" --assets "$build/assets" --verify "$work/none.dem"
+expect "verify without a manifest" 1 err "$missing" -- "$game" --assets "$work/none" --verify "$work/none.dem"
 expect "game without manifest" 1 err "$missing" -- "$game" --assets "$work/none"
 expect "viewer without manifest" 1 err "$missing" -- "$view" --assets "$work/none" 3
 mkdir -p "$work/broken"

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr uint8_t LETTER_A = 30, LETTER_D = 32, LETTER_N = 49;  // scan codes
 
 // A route is a list of named steps; the replay is dumped at the end of each,
 // and each mode has the line it expects there.
@@ -45,53 +44,7 @@ replay_script check_route(const std::vector<route_step>& route) {
     return s;
 }
 
-// ---- the steps -------------------------------------------------------------
-
-void start(replay_script& s) { start_game(s); }
-void through_the_play_door(replay_script& s) { go_through_door(s); }
-void into_level_2(replay_script& s) { leave_map_screen(s); }
-// Right along the first ground and down into the hollow, where the weapon lies.
-void into_the_hollow(replay_script& s) { s.hold(KEY_RIGHT, 1100); }
-// Up out of the hollow, on to the water, and a long jump over it.
-void over_the_water(replay_script& s) {
-    s.press(KEY_RIGHT).hold(KEY_UP, 700).wait(800);
-    s.wait(300).hold(KEY_UP, 700).wait(600);
-}
-// On to the step of ground and up to the ledge, where the 250 coin lies.
-void up_to_the_ledge(replay_script& s) { s.hold(KEY_UP, 700).wait(400).release(KEY_RIGHT).wait(300); }
-// Left off the ledge, back over the water and the hollow, to the door.
-void back_to_the_door(replay_script& s) {
-    s.press(KEY_LEFT).wait(300).hold(KEY_UP, 800).wait(400).hold(KEY_UP, 800).wait(600);
-    s.wait(300).hold(KEY_UP, 800).wait(900).release(KEY_LEFT).wait(500);
-}
-// The door back leads to level 1, where every entry starts a new game: the
-// 250 earned first place, so its name is asked for first.
-void through_the_door_back(replay_script& s) { go_through_door(s).wait(500); }
-void name_typed(replay_script& s) {
-    s.tap(LETTER_D).wait(100).tap(LETTER_A).wait(100).tap(LETTER_N).wait(100).tap(KEY_ENTER).wait(800);
-}
-void past_the_table(replay_script& s) { s.tap(KEY_ENTER).wait(800); }
-void a_new_game(replay_script& s) { start_game(s); }
-
-// Right off the ledge, down on to the spike beyond it.
-void on_to_the_spike(replay_script& s) { s.press(KEY_RIGHT).wait(700).hold(KEY_UP, 400).wait(300).release(KEY_RIGHT); }
-void risen_off_the_screen(replay_script& s) { s.wait(4000); }
-
-// From level 2's door to the spike and a death, and on past the map screen.
-void a_life_lost_on_the_spike(replay_script& s) {
-    into_the_hollow(s);
-    over_the_water(s);
-    up_to_the_ledge(s);
-    on_to_the_spike(s);
-    risen_off_the_screen(s);
-    into_level_2(s);
-}
-void five_lives_lost(replay_script& s) {
-    for (int i = 0; i < 5; i++) a_life_lost_on_the_spike(s);
-}
-// The last life: the map screen still comes, then a new game, which asks for
-// the name the 250 earned.
-void the_last_life_lost(replay_script& s) { a_life_lost_on_the_spike(s); }
+using namespace level_2_steps;
 
 // The way every route begins: through level 1's play door to level 2.
 const std::vector<route_step> TO_LEVEL_2 = {

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "app/demo_run.h"
 #include "assets/assets.h"
 #include "base/settings.h"
 
@@ -20,6 +21,10 @@ const help_line GAME_HELP[] = {
     {"--integer-scaling", "in fullscreen, only whole multiples of the picture, with black borders"},
     {"--no-sound", "start with the sound off (Ctrl+S turns it on)"},
     {"--no-settings", "start with the default settings and write no settings file"},
+    {"--record FILE", "play as usual and write a recording of the game to FILE"},
+    {"--play FILE", "play a recording in the window at its own pace; Escape ends it"},
+    {"--verify FILE", "play a recording with no window, check it and print where it ends"},
+    {"--timedemo FILE", "play a recording, every frame presented, and print frames a second"},
     {"--help", "show this help and exit"},
     {"--version", "show the program's version and SDL's and exit"},
 };
@@ -71,6 +76,17 @@ bool read_decimal_pair(const char* text, int32_t* first, int32_t* second) {
     head[n] = 0;
     return read_decimal(head, first) && read_decimal(comma + 1, second);
 }
+
+namespace {
+
+int demo_mode_of(const char* arg) {
+    if (std::strcmp(arg, "--play") == 0) return DEMO_PLAY;
+    if (std::strcmp(arg, "--verify") == 0) return DEMO_VERIFY;
+    if (std::strcmp(arg, "--timedemo") == 0) return DEMO_TIMEDEMO;
+    return 0;
+}
+
+}  // namespace
 
 bool parse_game_command_line(int argc, char** argv, game_command_line* out) {
     *out = {};
@@ -124,10 +140,17 @@ bool parse_game_command_line(int argc, char** argv, game_command_line* out) {
             out->at = true;
             out->at_column = column;
             out->at_row = row;
+        } else if (std::strcmp(arg, "--record") == 0 && has_next) {
+            out->record_path = argv[++i];
+        } else if (int mode = demo_mode_of(arg); mode != 0 && has_next) {
+            if (out->demo_mode != 0 && out->demo_mode != mode) return false;
+            out->demo_mode = mode;
+            out->demo_path = argv[++i];
         } else {
             return false;
         }
     }
+    if (out->record_path && out->demo_mode != 0) return false;
     return (!out->force || out->extract) && (!out->at || out->level != 0);
 }
 

@@ -45,6 +45,9 @@ struct game_command_line {
     bool at;                  // --at C,R was given
     int32_t at_column;        // a tile column, checked against the map once loaded
     int32_t at_row;           // a tile row, 0 to 9
+    const char* record_path;  // --record FILE; null when not given
+    int demo_mode;            // DEMO_PLAY, DEMO_VERIFY or DEMO_TIMEDEMO (app/demo_run.h); 0 when none
+    const char* demo_path;    // the recording those play
 };
 
 struct viewer_command_line {
@@ -61,7 +64,8 @@ struct viewer_command_line {
 bool read_decimal(const char* text, int32_t* value);
 // Two such integers joined by one comma, "C,R".
 bool read_decimal_pair(const char* text, int32_t* first, int32_t* second);
-// The arguments after the program name (argv[0]); false when rejected.
+// The arguments after the program name (argv[0]); false when rejected. A
+// recording is made or played, not both, and played one way only.
 bool parse_game_command_line(int argc, char** argv, game_command_line* out);
 bool parse_viewer_command_line(int argc, char** argv, viewer_command_line* out);
 // The whole --help text: the usage line, a line an option, and where the

@@ -2,8 +2,9 @@
 // and the hand-over to the game or the viewer.
 #include "app/startup.h"
 
-#include <SDL3/SDL_filesystem.h>
 #include <SDL3/SDL_error.h>
+#include <SDL3/SDL_filesystem.h>
+#include <SDL3/SDL_hints.h>
 #include <SDL3/SDL_stdinc.h>
 #include <SDL3/SDL_version.h>
 
@@ -16,6 +17,7 @@
 #endif
 
 #include "app/command_line.h"
+#include "app/demo_run.h"
 #include "app/level_report.h"
 #include "app/locate.h"
 #include "app/present_count.h"
@@ -155,6 +157,49 @@ settings settings_for_run(const game_command_line* cl) {
     return run;
 }
 
+// The assets folder loaded and checked against the game's needs; null after
+// reporting why not (on standard error only when no window is to open).
+asset_set* load_checked_assets(const game_command_line* cl, bool window) {
+    const char* folder = cl->assets_dir ? cl->assets_dir : find_assets();
+    if (!folder) return nullptr;
+    char msg[LOAD_MESSAGE_SIZE];
+    asset_set* set = load_assets(folder, LEVEL_TILE_SETS, msg, sizeof msg);
+    if (set && check_asset_counts(set, msg, sizeof msg)) return set;
+    if (window)
+        host_report_failure(msg);
+    else
+        print_error("brimwald: %s\n", msg);
+    free_assets(set);
+    return nullptr;
+}
+
+// --play, --verify and --timedemo: the recording's header says how to play.
+int run_playback(const game_command_line* cl) {
+    bool window = cl->demo_mode != DEMO_VERIFY;
+    asset_set* set = load_checked_assets(cl, window);
+    if (!set) return 1;
+    char msg[LOAD_MESSAGE_SIZE];
+    bool ok = open_recording(cl->demo_path, set, msg, sizeof msg);
+    if (ok && window) {
+        // Every frame drawn and presented, on no screen.
+        if (cl->demo_mode == DEMO_TIMEDEMO) SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "dummy");
+        // The window as the command line asks, never as the settings file says.
+        host_window_choice choice = {cl->window_w, cl->window_h, 0, uint8_t(cl->fullscreen > 0),
+                                     uint8_t(cl->integer_scaling)};
+        ok = open_window(set, "Brimwald", &choice, msg, sizeof msg);
+    }
+    if (!ok) {
+        if (window)
+            host_report_failure(msg);
+        else
+            print_error("brimwald: %s\n", msg);
+        free_assets(set);
+        return 1;
+    }
+    if (window) std::atexit(host_teardown);
+    play_recording(set, cl->demo_mode);
+}
+
 int run_game_program(int argc, char** argv, bool user_scores, const char* expected_hex) {
     game_command_line cl;
     if (!parse_game_command_line(argc, argv, &cl)) {
@@ -170,20 +215,16 @@ int run_game_program(int argc, char** argv, bool user_scores, const char* expect
         return 0;
     }
     if (cl.extract) return run_extraction_expecting(&cl, expected_hex);
+    // A playback takes everything from its recording: no settings are read or written.
+    if (cl.demo_mode != 0) return run_playback(&cl);
     settings run = settings_for_run(&cl);
 
-    const char* folder = cl.assets_dir ? cl.assets_dir : find_assets();
-    if (!folder) return 1;
+    asset_set* set = load_checked_assets(&cl, true);
+    if (!set) return 1;
     char msg[LOAD_MESSAGE_SIZE];
-    asset_set* set = load_assets(folder, LEVEL_TILE_SETS, msg, sizeof msg);
-    if (!set) {
-        host_report_failure(msg);
-        return 1;
-    }
     host_window_choice window = {run.window_w, run.window_h, run.display, run.fullscreen, run.integer_scaling};
     game_options options = {};
-    if (!check_asset_counts(set, msg, sizeof msg) || !choose_start(&cl, set, &options, msg, sizeof msg) ||
-        !open_window(set, "Brimwald", &window, msg, sizeof msg)) {
+    if (!choose_start(&cl, set, &options, msg, sizeof msg) || !open_window(set, "Brimwald", &window, msg, sizeof msg)) {
         host_report_failure(msg);
         free_assets(set);
         return 1;
@@ -215,6 +256,7 @@ int run_game_program(int argc, char** argv, bool user_scores, const char* expect
     // A file-size limit must fail the score file's write, not end the game.
     ignore_file_size_signal();
     // The game ends the process itself, with status 0, when the player quits.
+    if (cl.record_path) record_game(set, &options, cl.record_path);
     run_game(set, &options);
 }
 

@@ -46,7 +46,11 @@ void set_up(game_state* g, const asset_set* set, const game_options* o) {
     g->next_life_score = EXTRA_LIFE_STEP;
     screen_clear(&g->screen);
     draw_playfield_frame(&g->screen);
-    load_high_scores(g->high_scores, g->score_path);
+    g->scores_read_only = o->scores_read_only;
+    if (o->high_scores)
+        std::memcpy(g->high_scores, o->high_scores, sizeof g->high_scores);
+    else
+        load_high_scores(g->high_scores, g->score_path);
 }
 
 // Lives, score and items of a fresh game, entered at `entry`.

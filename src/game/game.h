@@ -50,6 +50,8 @@ struct game_options {
     entry_point start_entry;
     // The table is shown but never stored: a game that did not start fairly.
     uint8_t scores_read_only;
+    // The table to start with; null reads it from score_path.
+    const high_score* high_scores;
 };
 
 // The settings the player switches in play: F9, F6, F8 and Ctrl+S.

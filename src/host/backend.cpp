@@ -10,6 +10,7 @@
 namespace {
 
 const host_backend* current = nullptr;
+const host_tap* tap = nullptr;
 
 // A present costs milliseconds of CPU under some X servers, and the waits
 // show a still picture again every 50 ms: the window is given a picture only
@@ -37,7 +38,17 @@ void host_use_backend(const host_backend* backend) {
     shown.valid = false;
 }
 
-uint32_t host_ticks() { return current ? current->ticks(current->user) : platform_ticks(); }
+const host_tap* host_use_tap(const host_tap* t) {
+    const host_tap* before = tap;
+    tap = t;
+    return before;
+}
+
+uint32_t host_ticks() {
+    uint32_t ms = current ? current->ticks(current->user) : platform_ticks();
+    if (tap) tap->ticks(tap->user, ms);
+    return ms;
+}
 
 void host_sleep(uint32_t ms) {
     if (current)
@@ -46,7 +57,18 @@ void host_sleep(uint32_t ms) {
         platform_sleep(ms);
 }
 
-bool host_poll(host_event* out) { return current ? current->poll(current->user, out) : platform_poll(out); }
+bool host_poll(host_event* out) {
+    bool got = current ? current->poll(current->user, out) : platform_poll(out);
+    if (tap) tap->poll(tap->user, got, out);
+    return got;
+}
+
+uint32_t host_choose_vsync(uint32_t fps) {
+    uint32_t rate =
+        current && current->choose_vsync ? current->choose_vsync(current->user, fps) : platform_choose_vsync(fps);
+    if (tap) tap->vsync(tap->user, rate);
+    return rate;
+}
 
 void host_present(const uint8_t* page, const palette* pal) {
     if (gated() && !picture_lost && !presents_pace() && unchanged(page, pal)) {

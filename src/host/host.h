@@ -138,7 +138,26 @@ struct host_backend {
     void (*play)(void* user, const tone* tones, int count, uint8_t loop);
     void (*stop)(void* user);
     uint8_t gate;  // HOST_EVERY_PRESENT unless set
+    // The frame pacer's vertical-blank choice, optional: null asks the window.
+    uint32_t (*choose_vsync)(void* user, uint32_t fps);
 };
 
 // Null puts the platform (SDL, or the browser's page) back.
 void host_use_backend(const host_backend* backend);
+
+// ---- watching the host -----------------------------------------------------
+
+// Sees, in call order and whichever backend serves them, every clock reading,
+// every poll and every vertical-blank choice the host hands the game: what a
+// recording needs to play the game again.
+struct host_tap {
+    void* user;
+    void (*ticks)(void* user, uint32_t ms);
+    void (*poll)(void* user, bool got, const host_event* event);
+    void (*vsync)(void* user, uint32_t rate);
+};
+
+// Called by the recorder as it starts and stops, and by a test host around
+// host calls of its own that are no part of the game; null watches nothing.
+// Returns the tap it replaces.
+const host_tap* host_use_tap(const host_tap* tap);

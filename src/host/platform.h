@@ -18,6 +18,9 @@ void platform_audio_stop();
 // Whether the game's vertical-blank waiting is on, so that presenting a frame
 // again is what paces it; asked by the present gate.
 bool platform_presents_pace();
+// The vertical-blank choice for `fps` frames a second (host.h's
+// host_choose_vsync without a backend).
+uint32_t platform_choose_vsync(uint32_t fps);
 // The XT scan code of an SDL scancode number (a USB usage), 0 for keys the
 // game ignores; called by the event polls of both platforms.
 uint8_t xt_code_of_scancode(uint32_t sdl_scancode);

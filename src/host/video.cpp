@@ -187,7 +187,7 @@ uint32_t choose_vsync(uint32_t fps) {
 
 }  // namespace
 
-uint32_t host_choose_vsync(uint32_t fps) {
+uint32_t platform_choose_vsync(uint32_t fps) {
     uint32_t rate = choose_vsync(fps);
     vsync_paces = rate != 0;
     return rate;

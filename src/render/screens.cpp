@@ -408,7 +408,10 @@ int keep_high_score(game_state* g) {
     }
     int place;
     char message[SCORE_MESSAGE_SIZE];
-    if (!record_high_score(g->high_scores, &entry, g->score_path, &place, message, sizeof message)) {
+    if (g->scores_read_only) {
+        // Shown in the table, never stored.
+        place = place_high_score(g->high_scores, &entry);
+    } else if (!record_high_score(g->high_scores, &entry, g->score_path, &place, message, sizeof message)) {
         print_error("brimwald: %s\n", message);
         show_notice(g, "SCORES NOT SAVED");
     }

@@ -124,7 +124,7 @@ bool host_open(const char*, char*, size_t) {
 }
 
 // A browser paces nothing by presents: the game's own sleeps pace it.
-uint32_t host_choose_vsync(uint32_t) { return 0; }
+uint32_t platform_choose_vsync(uint32_t) { return 0; }
 uint32_t host_viewer_vsync() { return 0; }
 bool platform_presents_pace() { return false; }
 

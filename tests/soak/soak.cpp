@@ -4,7 +4,7 @@
 //
 //     brimwald_soak [--original] [--frames N] [--run-frames N] [--first-seed S]
 //                   [--jobs J] [--assets DIR] [--spread] [--trace-allocation]
-//                   [--fault allocation|abort|spin|quit]
+//                   [--fault allocation|abort|spin|quit] [--record DIR]
 //
 // Each run is a child process that plays run_game with its own seed (the
 // game's random seed and the keys' both) until it quits (Ctrl+Q or the quit
@@ -22,7 +22,9 @@
 // got there: random keys rarely pass level 8, and the levels after it have
 // creatures and bosses of their own.
 // --fault plants one such fault in every run's 50th frame, so that the tests
-// see the soak catch it.
+// see the soak catch it. --record writes each run through the game's recorder
+// to DIR/seed-S.dem, for brimwald --verify (not with --spread, whose start on
+// another level no recording holds).
 // Windows has no fork: there each run is the program started again with
 // --child, its report in a named shared memory.
 #include <signal.h>
@@ -45,6 +47,7 @@
 #include <string>
 #include <vector>
 
+#include "app/demo_run.h"
 #include "assets/assets.h"
 #include "assets/files.h"
 #include "base/fs.h"
@@ -223,9 +226,12 @@ bool copy_frame(game_state* a, uint32_t start, int f) {
 
 // A frame that reaches a wait (a door's pictures, a pause) leaves the copy
 // early: what it saw until then stands.
+// What the host hands the copy is no part of the game: a recorder must not see it.
 void run_on_copy(game_state* g, bool (*frames)(game_state* a)) {
     uint32_t live_now = child->now;
+    const host_tap* tap = host_use_tap(nullptr);
     run_lookahead_with(g, frames);
+    host_use_tap(tap);
     child->now = live_now;
 }
 
@@ -675,6 +681,8 @@ void at_quit() {
     if (r->end == END_NONE) r->end = quit_cause(child->g);
 }
 
+const char* record_dir = nullptr;
+
 [[noreturn]] void run_child(const asset_set* set, run_report* report, bool original, bool spread,
                             const char* score_path, int fault) {
     static child_state state;
@@ -699,6 +707,11 @@ void at_quit() {
     options.smooth_stepping = 1;
     options.tick_hook = on_tick_wait;
     options.key_hook = on_key_wait;
+    if (record_dir) {
+        static char path[512];
+        std::snprintf(path, sizeof path, "%s/seed-%u.dem", record_dir, report->seed);
+        record_game(set, &options, path);
+    }
     run_game(set, &options);
 }
 
@@ -816,7 +829,7 @@ const char* describe_status(int status, char* buf, size_t size) {
 int usage() {
     std::fputs("usage: brimwald_soak [--original] [--frames N] [--run-frames N] [--first-seed S] [--jobs J] "
                "[--assets DIR] [--stall-seconds N] [--spread] [--trace-allocation] "
-               "[--fault allocation|abort|spin|quit]\n",
+               "[--fault allocation|abort|spin|quit] [--record DIR]\n",
                stderr);
     return 2;
 }
@@ -863,7 +876,9 @@ int main(int argc, char** argv) {
                     : f == "quit"     ? FAULT_QUIT
                                       : -1;
             if (fault < 0) return usage();
-        } else if (a == "--stall-seconds" && has_value)
+        } else if (a == "--record" && has_value)
+            record_dir = argv[++i];
+        else if (a == "--stall-seconds" && has_value)
             stall_seconds = std::atof(argv[++i]);
 #ifdef _WIN32
         else if (a == "--child" && i + 3 < argc) {
@@ -875,7 +890,7 @@ int main(int argc, char** argv) {
         else
             return usage();
     }
-    if (frames == 0 || run_frames == 0 || jobs < 1) return usage();
+    if (frames == 0 || run_frames == 0 || jobs < 1 || (record_dir && spread)) return usage();
     heap_count_trace_first(trace);
 
     char msg[LOAD_MESSAGE_SIZE];

@@ -1,0 +1,420 @@
+// The recorder behind --record and the player behind --play, --verify and
+// --timedemo, both at the host's seam: the recorder watches it, the player
+// serves the game in its place.
+#include "app/demo_run.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "base/error_log.h"
+#include "game/demo.h"
+#include "game/game.h"
+#include "host/sdl_host.h"
+
+namespace {
+
+// ---- recording -------------------------------------------------------------------
+
+struct recorder {
+    demo_writer writer;
+    char path[512];
+    bool active;
+    uint32_t frames;
+    const game_state* g;
+    high_score table[HIGH_SCORES];
+    game_options chained;  // the caller's hooks
+};
+
+recorder rec;
+
+void stop_if_failed() {
+    if (!rec.active || !rec.writer.failed) return;
+    print_error("brimwald: %s: the recording stops here (%s); play goes on\n", rec.path, rec.writer.error);
+    host_use_tap(nullptr);
+    rec.active = false;
+    demo_writer_close(&rec.writer);
+}
+
+void put(uint8_t kind, uint32_t value = 0, uint64_t digest = 0) {
+    if (!rec.active) return;
+    demo_record r = {kind, value, digest};
+    demo_write(&rec.writer, &r);
+    stop_if_failed();
+}
+
+void tap_ticks(void*, uint32_t ms) { put(DEMO_CLOCK, ms); }
+
+void tap_poll(void*, bool got, const host_event* e) {
+    if (!got)
+        put(DEMO_NOTHING);
+    else if (e->kind == HOST_QUIT)
+        put(DEMO_QUIT);
+    else
+        put(e->kind == HOST_KEY_DOWN ? DEMO_KEY_DOWN : DEMO_KEY_UP, e->code);
+}
+
+void tap_vsync(void*, uint32_t rate) { put(DEMO_VSYNC, rate); }
+
+const host_tap recording_tap = {nullptr, tap_ticks, tap_poll, tap_vsync};
+
+bool record_tick(game_state* g, int mode, void*) {
+    rec.g = g;
+    if (++rec.frames % DEMO_CHECK_FRAMES == 0) put(DEMO_CHECK, rec.frames, game_digest(g));
+    return rec.chained.tick_hook ? rec.chained.tick_hook(g, mode, rec.chained.user_data) : false;
+}
+
+void record_key_wait(game_state* g, void*) {
+    rec.g = g;
+    if (rec.chained.key_hook) rec.chained.key_hook(g, rec.chained.user_data);
+}
+
+// The game quits through exit(); the trailer follows it.
+void finish_recording() {
+    if (!rec.active) return;
+    host_use_tap(nullptr);
+    demo_record end = {DEMO_END, rec.frames, rec.g ? game_digest(rec.g) : 0};
+    demo_write(&rec.writer, &end);
+    rec.active = false;
+    if (!demo_writer_close(&rec.writer))
+        print_error("brimwald: %s: the end of the recording could not be written (%s)\n", rec.path,
+                     rec.writer.error);
+}
+
+// ---- playing back ----------------------------------------------------------------
+
+struct player {
+    demo_reader reader;
+    char path[512];
+    int mode;
+    uint32_t frames;
+    uint32_t matched;  // the last frame whose check matched
+    const game_state* g;
+    demo_record next;
+    bool have_next;
+    bool out_of_data;
+    bool finished;
+    uint64_t presents;
+    bool paced;
+    uint32_t first_clock;
+    uint32_t real_start;
+    std::chrono::steady_clock::time_point started;
+};
+
+player pl;
+
+void say_since(char* out, size_t size) {
+    if (pl.matched > 0)
+        std::snprintf(out, size, " (it last matched at frame %u)", pl.matched);
+    else
+        out[0] = 0;
+}
+
+void say_timedemo() {
+    if (pl.mode != DEMO_TIMEDEMO) return;
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - pl.started).count();
+    std::printf("brimwald: %s: timedemo: %llu frames in %.3f s, %.0f frames a second (%u game frames)\n", pl.path,
+                (unsigned long long)pl.presents, seconds, seconds > 0 ? double(pl.presents) / seconds : 0.0,
+                pl.frames);
+}
+
+// Ends the process from inside the game: the exit handler stays quiet.
+[[noreturn]] void end_playback(int status) {
+    if (!pl.finished && status == 0) say_timedemo();
+    pl.finished = true;
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::exit(status);
+}
+
+[[noreturn]] void went_another_way(const char* what) {
+    char since[64];
+    say_since(since, sizeof since);
+    print_error("brimwald: %s: the playback went another way than the recording at frame %u: %s%s\n",
+                 pl.path, pl.frames, what, since);
+    end_playback(1);
+}
+
+void say_no_end() {
+    std::fprintf(stderr,
+                 "brimwald: %s: the recording stops at frame %u without its end (cut short, or the game stopped "
+                 "while recording); what it holds matched, the rest cannot be checked\n",
+                 pl.path, pl.frames);
+}
+
+[[noreturn]] void out_of_records() {
+    if (pl.mode == DEMO_VERIFY) {
+        say_no_end();
+        end_playback(1);
+    }
+    // Played to its last record: the game quits.
+    print_error("brimwald: %s: the recording stops at frame %u without its end\n", pl.path, pl.frames);
+    end_playback(0);
+}
+
+bool peek() {
+    if (pl.have_next) return true;
+    if (pl.out_of_data) return false;
+    char msg[512];
+    demo_read_result r = demo_read(&pl.reader, &pl.next, msg, sizeof msg);
+    if (r == DEMO_READ_BAD) {
+        print_error("brimwald: %s\n", msg);
+        end_playback(1);
+    }
+    if (r == DEMO_READ_END_OF_DATA) {
+        pl.out_of_data = true;
+        return false;
+    }
+    pl.have_next = true;
+    return true;
+}
+
+// The next record, which must answer what the game asked for.
+demo_record take(const char* asked, bool (*answers)(uint8_t kind)) {
+    if (!peek()) out_of_records();
+    if (!answers(pl.next.kind)) {
+        char what[160];
+        if (pl.next.kind == DEMO_END)
+            std::snprintf(what, sizeof what, "the game asked for %s after the recording's end", asked);
+        else
+            std::snprintf(what, sizeof what, "the game asked for %s where the recording holds %s", asked,
+                          demo_record_name(pl.next.kind));
+        went_another_way(what);
+    }
+    pl.have_next = false;
+    return pl.next;
+}
+
+// Escape and the close button end a playback; other keys do nothing.
+void read_player_keys() {
+    host_event e;
+    while (platform_poll(&e))
+        if (e.kind == HOST_QUIT || (e.kind == HOST_KEY_DOWN && e.code == KEY_ESCAPE)) end_playback(0);
+}
+
+uint32_t played_ticks(void*) {
+    demo_record r = take("a clock reading", [](uint8_t k) { return k == DEMO_CLOCK; });
+    if (pl.mode == DEMO_PLAY) {
+        if (!pl.paced) {
+            pl.paced = true;
+            pl.first_clock = r.value;
+            pl.real_start = platform_ticks();
+        }
+        // At the recording's own pace.
+        uint32_t due = r.value - pl.first_clock;
+        for (;;) {
+            uint32_t passed = platform_ticks() - pl.real_start;
+            if (passed >= due) break;
+            read_player_keys();
+            uint32_t left = due - passed;
+            platform_sleep(left < 5 ? left : 5);
+        }
+    }
+    return r.value;
+}
+
+void played_sleep(void*, uint32_t) {}
+
+bool played_poll(void*, host_event* out) {
+    if (pl.mode == DEMO_PLAY) read_player_keys();
+    demo_record r = take("an event", [](uint8_t k) {
+        return k == DEMO_NOTHING || k == DEMO_QUIT || k == DEMO_KEY_DOWN || k == DEMO_KEY_UP;
+    });
+    if (r.kind == DEMO_NOTHING) return false;
+    if (r.kind == DEMO_QUIT)
+        *out = {HOST_QUIT, 0};
+    else
+        *out = {r.kind == DEMO_KEY_DOWN ? HOST_KEY_DOWN : HOST_KEY_UP, uint8_t(r.value)};
+    return true;
+}
+
+void played_present(void*, const uint8_t* page, const palette* pal) {
+    pl.presents++;
+    if (pl.mode != DEMO_VERIFY) platform_present(page, pal);
+}
+
+uint32_t played_vsync(void*, uint32_t fps) {
+    demo_record r = take("a vertical-blank choice", [](uint8_t k) { return k == DEMO_VSYNC; });
+    // The window waits for its own blank; the game keeps the recording's.
+    if (pl.mode == DEMO_PLAY) platform_choose_vsync(fps);
+    return r.value;
+}
+
+void check_frame(game_state* g) {
+    pl.g = g;
+    pl.frames++;
+    bool due = pl.frames % DEMO_CHECK_FRAMES == 0;
+    if (!peek()) {
+        if (due) out_of_records();
+        return;
+    }
+    if (pl.next.kind != DEMO_CHECK) {
+        if (due) went_another_way("the recording holds no check of this frame");
+        return;
+    }
+    if (pl.next.value != pl.frames) {
+        char what[96];
+        std::snprintf(what, sizeof what, "the recording checks frame %u here", pl.next.value);
+        went_another_way(what);
+    }
+    pl.have_next = false;
+    if (pl.next.digest != game_digest(g)) {
+        char since[64];
+        say_since(since, sizeof since);
+        print_error("brimwald: %s: the state no longer matched the recording at frame %u%s\n", pl.path,
+                     pl.frames, since);
+        end_playback(1);
+    }
+    pl.matched = pl.frames;
+}
+
+bool played_tick(game_state* g, int, void*) {
+    check_frame(g);
+    return false;
+}
+
+void played_key_wait(game_state* g, void*) { pl.g = g; }
+
+// The game quit as the recording did: its end must follow, and agree.
+void finish_playback() {
+    if (pl.finished) return;
+    pl.finished = true;
+    uint64_t digest = pl.g ? game_digest(pl.g) : 0;
+    int status = 0;
+    if (!peek()) {
+        if (pl.mode == DEMO_VERIFY) {
+            say_no_end();
+            status = 1;
+        }
+    } else if (pl.next.kind != DEMO_END) {
+        if (pl.mode != DEMO_PLAY) {
+            char since[64];
+            say_since(since, sizeof since);
+            std::fprintf(stderr,
+                         "brimwald: %s: the playback went another way than the recording at frame %u: the game "
+                         "quit where the recording holds %s%s\n",
+                         pl.path, pl.frames, demo_record_name(pl.next.kind), since);
+            status = 1;
+        }
+    } else if (pl.next.value != pl.frames || pl.next.digest != digest) {
+        char since[64];
+        say_since(since, sizeof since);
+        std::fprintf(stderr,
+                     "brimwald: %s: the state no longer matched the recording at its end, frame %u (the "
+                     "recording ends at frame %u with state %016llx, the playback with %016llx)%s\n",
+                     pl.path, pl.frames, pl.next.value, (unsigned long long)pl.next.digest,
+                     (unsigned long long)digest, since);
+        status = 1;
+    }
+    if (status == 0 && pl.mode == DEMO_VERIFY) {
+        std::printf("brimwald: %s: %u frames, level %u, score %ld, state %016llx: as recorded\n", pl.path, pl.frames,
+                    pl.g ? unsigned(pl.g->level) : 0u, pl.g ? long(pl.g->score) : 0L, (unsigned long long)digest);
+    }
+    say_timedemo();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    if (status != 0) std::_Exit(status);
+}
+
+}  // namespace
+
+void record_game(const asset_set* set, const game_options* options, const char* path) {
+    game_options o = *options;
+    rec.chained = *options;
+    if (!o.high_scores) {
+        load_high_scores(rec.table, o.score_path);
+        o.high_scores = rec.table;
+    }
+    demo_header h = {};
+    h.original = o.original;
+    h.smooth = o.smooth;
+    h.smooth_stepping = o.smooth_stepping;
+    h.key_repeat = o.key_repeat;
+    h.no_sound = o.no_sound;
+    h.fps = o.fps;
+    h.seed = o.seed;
+    if (o.start_level != 0) {
+        h.start_level = o.start_level;
+        h.start_x = o.start_entry.x, h.start_y = o.start_entry.y, h.start_pose = o.start_entry.pose;
+    }
+    asset_set_digest(set, h.assets_digest);
+    std::memcpy(h.high_scores, o.high_scores, sizeof h.high_scores);
+    std::snprintf(rec.path, sizeof rec.path, "%s", path);
+    char msg[512];
+    if (demo_writer_open(&rec.writer, path, &h, msg, sizeof msg)) {
+        rec.active = true;
+        std::atexit(finish_recording);
+        host_use_tap(&recording_tap);
+    } else {
+        print_error("brimwald: %s; play goes on without it\n", msg);
+    }
+    o.tick_hook = record_tick;
+    o.key_hook = record_key_wait;
+    run_game(set, &o);
+}
+
+bool open_recording(const char* path, const asset_set* set, char* msg, size_t size) {
+    std::snprintf(pl.path, sizeof pl.path, "%s", path);
+    if (!demo_reader_open(&pl.reader, pl.path, msg, size)) return false;
+    uint8_t here[DEMO_DIGEST_BYTES];
+    asset_set_digest(set, here);
+    if (std::memcmp(here, pl.reader.header.assets_digest, sizeof here) != 0) {
+        char theirs[2 * DEMO_DIGEST_BYTES + 1], ours[2 * DEMO_DIGEST_BYTES + 1];
+        digest_hex(pl.reader.header.assets_digest, theirs);
+        digest_hex(here, ours);
+        std::snprintf(msg, size,
+                      "%s was recorded on other assets (digest %s) than the ones loaded (digest %s)", path, theirs,
+                      ours);
+        demo_reader_close(&pl.reader);
+        return false;
+    }
+    const demo_header& h = pl.reader.header;
+    if (h.start_level != 0) {
+        int32_t columns = set->levels[h.start_level - 1].width;
+        if (h.start_x < 0 || h.start_x >= 2 * columns || h.start_y < -16 || h.start_y > 16 * MAP_ROWS) {
+            std::snprintf(msg, size, "%s starts on level %u at %d,%d, which is not on its map", path,
+                          unsigned(h.start_level), int(h.start_x), int(h.start_y));
+            demo_reader_close(&pl.reader);
+            return false;
+        }
+    }
+    return true;
+}
+
+void play_recording(const asset_set* set, int mode) {
+    pl.mode = mode;
+    const demo_header& h = pl.reader.header;
+    game_options o = {};
+    o.seed = h.seed;
+    o.score_path = "score.dat";  // neither read nor written: the table comes with the recording
+    o.high_scores = h.high_scores;
+    o.scores_read_only = 1;
+    o.key_repeat = h.key_repeat;
+    o.no_sound = h.no_sound;
+    o.original = h.original;
+    o.smooth = h.smooth;
+    o.smooth_stepping = h.smooth_stepping;
+    o.fps = h.fps;
+    o.start_level = h.start_level;
+    o.start_entry = {h.start_x, h.start_y, h.start_pose};
+    o.tick_hook = played_tick;
+    o.key_hook = played_key_wait;
+
+    static host_backend backend;
+    backend = {};
+    backend.ticks = played_ticks;
+    backend.sleep = played_sleep;
+    backend.poll = played_poll;
+    backend.present = played_present;
+    if (mode == DEMO_PLAY) {
+        backend.play = [](void*, const tone* tones, int count, uint8_t loop) { platform_audio_play(tones, count, loop); };
+        backend.stop = [](void*) { platform_audio_stop(); };
+    }
+    backend.gate = mode == DEMO_PLAY ? HOST_WINDOW_GATE : HOST_EVERY_PRESENT;
+    backend.choose_vsync = played_vsync;
+    std::atexit(finish_playback);
+    pl.started = std::chrono::steady_clock::now();
+    host_use_backend(&backend);
+    run_game(set, &o);
+}

@@ -1,0 +1,491 @@
+// Recordings: made by the real recorder on virtual time, played back by the
+// real program, and the reader's refusals of bad files.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstring>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/demo_run.h"
+#include "game/demo.h"
+#include "game/game.h"
+#include "replay_script.h"
+#include "test_files.h"
+
+namespace {
+
+std::string read_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void write_bytes(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+// What the recording child writes to and limits itself by.
+std::string recording_path;
+long file_size_limit = 0;
+std::string stderr_path;
+
+void record_entry(const asset_set* set, const game_options* options) {
+    if (!stderr_path.empty()) std::freopen(stderr_path.c_str(), "w", stderr);
+    if (file_size_limit > 0) {
+        // A full disk, as the recorder meets it: writes past the limit fail.
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = {rlim_t(file_size_limit), rlim_t(file_size_limit)};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    record_game(set, options, recording_path.c_str());
+}
+
+// Records the script (which must end the game) and returns the exit line of
+// the recording run: the live state as the game quit.
+std::string record(const std::string& path, const std::vector<replay_key>& keys, bool original = false) {
+    recording_path = path;
+    replay_options o;
+    o.original = original;
+    o.entry = record_entry;
+    o.dump_at_exit = true;
+    return run_replay(keys, o);
+}
+
+struct program_run {
+    int status;
+    std::string out, err;
+};
+
+// The real program, on the build's open assets unless told otherwise, in `cwd`.
+program_run run_game_program(const std::string& args, const std::string& cwd) {
+    std::string out = cwd + "/.out", err = cwd + "/.err";
+    std::string command = "cd '" + cwd + "' && SDL_VIDEO_DRIVER=dummy SDL_AUDIO_DRIVER=dummy " BRIMWALD_BUILD_DIR
+                          "/brimwald " + args + " >'" + out + "' 2>'" + err + "' </dev/null";
+    int status = std::system(command.c_str());
+    program_run r = {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_bytes(out), read_bytes(err)};
+    std::remove(out.c_str());
+    std::remove(err.c_str());
+    return r;
+}
+
+const std::string OPEN_ASSETS = "--assets '" BRIMWALD_BUILD_DIR "/assets'";
+
+// Lobby, through the play door to level 2, a little walk, and Ctrl+Q after
+// the new game that leaving level 2 by its left edge starts.
+replay_script lobby_and_level_2() {
+    replay_script s;
+    start_game(s);
+    go_through_door(s);
+    leave_map_screen(s);
+    s.hold(KEY_RIGHT, 600).wait(8000).tap(KEY_F9).hold(KEY_LEFT, 2500).wait(1500);
+    start_game(s);
+    s.chord(KEY_CTRL, KEY_Q).wait(500);
+    return s;
+}
+
+// ---- whole recordings -----------------------------------------------------------
+
+std::string field(const std::string& line, const std::string& name) {
+    long v = dump_field(line, name);
+    return std::to_string(v);
+}
+
+// A score table of its own for the recording run: the playback must show it,
+// whatever score.dat lies where it plays, and write none.
+std::string custom_table() {
+    std::string bytes;
+    const char* names[HIGH_SCORES] = {"ABCDEF", "GHIJ", "KL", "M", "NOPQRS", "TU", "V", "WXYZ"};
+    for (int i = 0; i < HIGH_SCORES; i++) {
+        std::string name = names[i];
+        bytes += char(name.size());
+        bytes += (name + "      ").substr(0, NAME_LENGTH);
+        uint32_t score = uint32_t(9000 - 1000 * i);
+        for (int k = 0; k < 4; k++) bytes += char(score >> (8 * k));
+    }
+    return bytes;
+}
+
+// Lobby and the high score door, then level 2 and back: the table is on the
+// screen, so a playback with another table would not match.
+replay_script to_the_table_and_level_2() {
+    replay_script s;
+    start_game(s);
+    s.hold(KEY_RIGHT, 900).hold(KEY_DOWN, 150).wait(2500).tap(KEY_ENTER).wait(1500);
+    return s;
+}
+
+}  // namespace
+
+TEST(Demos, ARecordedGameVerifiesToTheStateItQuitWith) {
+    temp_folder dir;
+    std::string file = dir.file("run.dem");
+    replay_script s = lobby_and_level_2();
+    std::string end = record(file, s.keys);
+    ASSERT_EQ(end.rfind("exit 0: ", 0), 0u) << end;
+    EXPECT_NE(end.find("mode=original"), std::string::npos) << "F9 switched the mode on the way: " << end;
+    program_run r = run_game_program(OPEN_ASSETS + " --verify run.dem", dir.path);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    // The playback ends where the game did.
+    std::string expected_tail = ", level " + field(end, "level") + ", score " + field(end, "score") + ", state ";
+    EXPECT_NE(r.out.find(expected_tail), std::string::npos) << r.out << "\nrecorded: " << end;
+    EXPECT_EQ(r.out.rfind("brimwald: run.dem: ", 0), 0u) << r.out;
+    // Well under 100 KB a minute of play.
+    double minutes = double(s.now) / 60000.0;
+    EXPECT_LT(double(read_bytes(file).size()) / minutes, 100000.0);
+}
+
+TEST(Demos, APlaybackTakesTheRecordedTableAndNeitherReadsNorWritesScoreDat) {
+    temp_folder dir;
+    std::string scores = dir.file("recorded_scores.dat");
+    write_bytes(scores, custom_table());
+    recording_path = dir.file("table.dem");
+    replay_script s = to_the_table_and_level_2();
+    s.close_window();
+    replay_options o;
+    o.entry = record_entry;
+    o.score_path = scores.c_str();
+    ASSERT_EQ(run_replay(s.keys, o), "exit 0");
+
+    // Another table where it plays: neither read nor changed.
+    std::string other(SCORE_FILE_SIZE, '\0');
+    write_bytes(dir.file("score.dat"), other);
+    program_run r = run_game_program(OPEN_ASSETS + " --verify table.dem", dir.path);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_bytes(dir.file("score.dat")), other);
+    std::remove(dir.file("score.dat").c_str());
+    r = run_game_program(OPEN_ASSETS + " --verify table.dem", dir.path);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(std::ifstream(dir.file("score.dat")).good());
+
+    // The header's table is the one played: another first score goes another way.
+    std::string bytes = read_bytes(dir.file("table.dem"));
+    bytes[50 + 8]++;
+    write_bytes(dir.file("table.dem"), bytes);
+    r = run_game_program(OPEN_ASSETS + " --verify table.dem", dir.path);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("no longer matched the recording"), std::string::npos) << r.err;
+}
+
+// Each record's kind and where it begins.
+struct walked {
+    std::vector<demo_record> records;
+    std::vector<uint64_t> starts;
+};
+
+walked walk(const std::string& path) {
+    static demo_reader r;
+    char msg[512];
+    walked w;
+    EXPECT_TRUE(demo_reader_open(&r, path.c_str(), msg, sizeof msg)) << msg;
+    demo_record rec;
+    for (;;) {
+        uint64_t at = r.offset + r.at;
+        if (demo_read(&r, &rec, msg, sizeof msg) != DEMO_READ_RECORD) break;
+        w.records.push_back(rec);
+        w.starts.push_back(at);
+    }
+    demo_reader_close(&r);
+    return w;
+}
+
+TEST(Demos, AChangedRecordingNamesTheFrameWhereThePlaybackLeftIt) {
+    temp_folder dir;
+    std::string file = dir.file("run.dem");
+    ASSERT_EQ(record(file, lobby_and_level_2().keys).rfind("exit 0: ", 0), 0u);
+    std::string bytes = read_bytes(file);
+    walked w = walk(file);
+    ASSERT_FALSE(w.records.empty());
+    EXPECT_EQ(w.records.back().kind, DEMO_END);
+    uint32_t checks = 0;
+    for (const demo_record& rec : w.records) checks += rec.kind == DEMO_CHECK;
+    EXPECT_EQ(checks, w.records.back().value / DEMO_CHECK_FRAMES);
+
+    // Left held on level 2, after the first check, becomes Right: the
+    // playback walks elsewhere.
+    size_t lefts = 0;
+    std::string changed = bytes;
+    for (size_t i = 0; i < w.records.size(); i++)
+        if (w.records[i].kind == DEMO_KEY_DOWN && w.records[i].value == KEY_LEFT && ++lefts == 1)
+            changed[w.starts[i] + 1] = char(KEY_RIGHT);
+    ASSERT_EQ(lefts, 1u);
+    write_bytes(file, changed);
+    program_run r = run_game_program(OPEN_ASSETS + " --verify run.dem", dir.path);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(r.err.rfind("brimwald: run.dem: the state no longer matched the recording at frame ", 0) == 0 ||
+                r.err.rfind("brimwald: run.dem: the playback went another way than the recording at frame ", 0) == 0)
+        << r.err;
+    EXPECT_NE(r.err.find("(it last matched at frame 90)"), std::string::npos) << r.err;
+
+    // Without its end: what it holds plays, the rest cannot be checked.
+    write_bytes(file, bytes.substr(0, w.starts.back()));
+    r = run_game_program(OPEN_ASSETS + " --verify run.dem", dir.path);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("brimwald: run.dem: the recording stops at frame "), std::string::npos) << r.err;
+}
+
+TEST(Demos, ARecordingIsRefusedOnOtherAssetsWithBothDigests) {
+    temp_folder dir;
+    std::string file = dir.file("run.dem");
+    replay_script s;
+    start_game(s);
+    s.close_window();
+    ASSERT_EQ(record(file, s.keys).rfind("exit 0: ", 0), 0u);
+    walked w = walk(file);
+
+    // The open assets with one level changed.
+    std::string other = dir.file("other");
+    ASSERT_EQ(std::system(("cp -r '" BRIMWALD_BUILD_DIR "/assets' '" + other + "'").c_str()), 0);
+    std::string level = read_bytes(other + "/levels/lev20.txt");
+    size_t digit = level.find_first_of("0123456789abcdefABCDEF");
+    level[digit] = level[digit] == '0' ? '1' : '0';
+    write_bytes(other + "/levels/lev20.txt", level);
+
+    program_run r = run_game_program("--assets other --verify run.dem", dir.path);
+    EXPECT_EQ(r.status, 1);
+    static demo_reader reader;
+    char msg[512];
+    ASSERT_TRUE(demo_reader_open(&reader, file.c_str(), msg, sizeof msg));
+    char theirs[65];
+    digest_hex(reader.header.assets_digest, theirs);
+    demo_reader_close(&reader);
+    EXPECT_EQ(r.err.rfind(std::string("brimwald: run.dem was recorded on other assets (digest ") + theirs +
+                              ") than the ones loaded (digest ",
+                          0),
+              0u)
+        << r.err;
+}
+
+TEST(Demos, ARecordingThatCannotBeWrittenStopsWithOneLineAndPlayGoesOn) {
+    temp_folder dir;
+    replay_script s = lobby_and_level_2();
+    std::string plain = record(dir.file("plain.dem"), s.keys);
+    ASSERT_EQ(plain.rfind("exit 0: ", 0), 0u);
+
+    stderr_path = dir.file("err");
+    file_size_limit = 2048;  // the header and a second or two
+    std::string full = record(dir.file("full.dem"), s.keys);
+    file_size_limit = 0;
+    EXPECT_EQ(full, plain);
+    EXPECT_EQ(read_bytes(stderr_path),
+              "brimwald: " + dir.file("full.dem") + ": the recording stops here (File too large); play goes on\n");
+    EXPECT_LE(read_bytes(dir.file("full.dem")).size(), 2048u);
+
+    std::string nowhere = record(dir.file("no/such/folder.dem"), s.keys);
+    stderr_path.clear();
+    EXPECT_EQ(nowhere, plain);
+    EXPECT_EQ(read_bytes(dir.file("err")), "brimwald: " + dir.file("no/such/folder.dem") +
+                                               ": cannot write the recording (No such file or directory); play "
+                                               "goes on without it\n");
+}
+
+// ---- the file, byte by byte --------------------------------------------------------
+
+namespace {
+
+demo_header plain_header() {
+    demo_header h = {};
+    h.smooth = h.smooth_stepping = h.key_repeat = 1;
+    h.seed = 7;
+    default_high_scores(h.high_scores);
+    return h;
+}
+
+std::string header_bytes(const demo_header& h = plain_header()) {
+    uint8_t bytes[DEMO_HEADER_SIZE];
+    demo_encode_header(&h, bytes);
+    return std::string(reinterpret_cast<char*>(bytes), sizeof bytes);
+}
+
+// Reads the whole file; the first fault's message, or "" when it read to
+// the end of its data.
+std::string read_all(const std::string& path, size_t* records = nullptr) {
+    static demo_reader r;
+    char msg[512] = "";
+    if (!demo_reader_open(&r, path.c_str(), msg, sizeof msg)) return msg;
+    demo_record rec;
+    size_t n = 0;
+    demo_read_result got;
+    while ((got = demo_read(&r, &rec, msg, sizeof msg)) == DEMO_READ_RECORD) n++;
+    demo_reader_close(&r);
+    if (records) *records = n;
+    return got == DEMO_READ_BAD ? msg : "";
+}
+
+}  // namespace
+
+TEST(DemoFile, RecordsComeBackAsTheyWereWritten) {
+    temp_folder dir;
+    std::string file = dir.file("a.dem");
+    static demo_writer w;
+    char msg[512];
+    demo_header h = plain_header();
+    h.original = 1;
+    h.no_sound = 1;
+    h.fps = 60;
+    h.seed = 0xDEADBEEF;
+    h.assets_digest[0] = 0xAB;
+    std::memcpy(h.high_scores[3].name, "XY", 3);
+    h.high_scores[3].score = 12345;
+    ASSERT_TRUE(demo_writer_open(&w, file.c_str(), &h, msg, sizeof msg)) << msg;
+    std::vector<demo_record> written = {
+        {DEMO_VSYNC, 60, 0},    {DEMO_CLOCK, 0, 0},     {DEMO_CLOCK, 63, 0}, {DEMO_CLOCK, 127, 0},
+        {DEMO_CLOCK, 100000, 0}, {DEMO_NOTHING, 0, 0},  {DEMO_CLOCK, 100003, 0},
+    };
+    for (int i = 0; i < 20; i++) written.push_back({DEMO_CLOCK, 100003, 0});
+    for (const demo_record& rec : std::vector<demo_record>{
+             {DEMO_KEY_DOWN, 77, 0}, {DEMO_KEY_UP, 77, 0}, {DEMO_CHECK, 90, 0x0123456789ABCDEFull},
+             {DEMO_CLOCK, 100003 + 0x7FFFFFFFu, 0}, {DEMO_QUIT, 0, 0}, {DEMO_END, 91, ~0ull}})
+        written.push_back(rec);
+    for (const demo_record& rec : written) demo_write(&w, &rec);
+    ASSERT_TRUE(demo_writer_close(&w)) << w.error;
+
+    static demo_reader r;
+    ASSERT_TRUE(demo_reader_open(&r, file.c_str(), msg, sizeof msg)) << msg;
+    EXPECT_EQ(r.header.original, 1);
+    EXPECT_EQ(r.header.smooth, 1);
+    EXPECT_EQ(r.header.no_sound, 1);
+    EXPECT_EQ(r.header.key_repeat, 1);
+    EXPECT_EQ(r.header.fps, 60);
+    EXPECT_EQ(r.header.seed, 0xDEADBEEFu);
+    EXPECT_EQ(r.header.assets_digest[0], 0xAB);
+    EXPECT_STREQ(r.header.high_scores[3].name, "XY");
+    EXPECT_EQ(r.header.high_scores[3].score, 12345);
+    EXPECT_STREQ(r.header.high_scores[0].name, "      ");
+    for (const demo_record& expected : written) {
+        demo_record got;
+        ASSERT_EQ(demo_read(&r, &got, msg, sizeof msg), DEMO_READ_RECORD) << msg;
+        EXPECT_EQ(got.kind, expected.kind);
+        EXPECT_EQ(got.value, expected.value);
+        EXPECT_EQ(got.digest, expected.digest);
+    }
+    demo_record got;
+    EXPECT_EQ(demo_read(&r, &got, msg, sizeof msg), DEMO_READ_END_OF_DATA);
+    demo_reader_close(&r);
+    // A reading 0 to 63 ms after the last costs one byte, an empty poll and
+    // the reading after it one, and up to 17 readings of an unchanged clock one.
+    EXPECT_EQ(read_bytes(file).size(), DEMO_HEADER_SIZE + 2 + 1 + 1 + 2 + 4 + 1 + 2 + 2 + 2 + 10 + 6 + 1 + 10);
+}
+
+TEST(DemoFile, TheWriterFlushesOnceASecondOfTheRecordedClock) {
+    temp_folder dir;
+    std::string file = dir.file("a.dem");
+    static demo_writer w;
+    char msg[512];
+    demo_header h = plain_header();
+    ASSERT_TRUE(demo_writer_open(&w, file.c_str(), &h, msg, sizeof msg));
+    EXPECT_EQ(read_bytes(file).size(), DEMO_HEADER_SIZE);  // the header at once
+    for (uint32_t t = 0; t < 1000; t += 5) {
+        demo_record rec = {DEMO_CLOCK, t, 0};
+        demo_write(&w, &rec);
+    }
+    EXPECT_EQ(read_bytes(file).size(), DEMO_HEADER_SIZE);
+    demo_record second = {DEMO_CLOCK, 1000, 0};
+    demo_write(&w, &second);
+    EXPECT_EQ(read_bytes(file).size(), DEMO_HEADER_SIZE + 201);
+    demo_writer_close(&w);
+    // A full disk: the header cannot be written.
+    EXPECT_FALSE(demo_writer_open(&w, "/dev/full", &h, msg, sizeof msg));
+    EXPECT_STREQ(msg, "/dev/full: cannot write the recording (No space left on device)");
+}
+
+TEST(DemoFile, BadFilesAreRefusedWithOneSentence) {
+    demo_header bad_fps = plain_header();
+    bad_fps.fps = 7;
+    std::string header = header_bytes();
+    std::string v2 = header;
+    v2[8] = 2;
+    std::string flags = header;
+    flags[9] = char(0x3F);
+    std::string long_name = header;
+    long_name[50 + 11 * 2] = 7;
+    std::string top_bit = header;
+    top_bit[50 + 10] = char(0x80);
+    std::string end = std::string("\x47\x00", 2) + std::string(8, '\0');
+    std::string far_level = header;
+    far_level[138] = 21, far_level[143] = 1;
+    std::string placed_title = header;
+    placed_title[139] = 4;
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::string message;  // after "PATH: "; "" when it reads to its end
+    } cases[] = {
+        {"empty", "", "the recording is empty"},
+        {"other magic", "BRIMDEMX" + header.substr(8), "this is no recording of the game (it does not begin with \"BRIMDEMO\")"},
+        {"a score file", std::string(88, ' '), "this is no recording of the game (it does not begin with \"BRIMDEMO\")"},
+        {"magic only", "BRIMDEMO", "the recording ends inside its header"},
+        {"a newer version", v2, "the recording is of format version 2; this game plays version 1 only"},
+        {"cut in the header", header.substr(0, 60), "the recording ends inside its header"},
+        {"unknown option bits", flags, "the header's options hold unknown bits (0x3f)"},
+        {"impossible frame rate", header_bytes(bad_fps), "the header's frame rate 7 is impossible (0, or 10 to 500)"},
+        {"a name too long", long_name, "place 3 of the header's high score table is impossible"},
+        {"a negative score", top_bit, "place 1 of the header's high score table is impossible"},
+        {"a start past level 20", far_level, "the header's start (level 21 at 0,0) is impossible"},
+        {"a place without a level", placed_title, "the header's start (level 0 at 4,0) is impossible"},
+        {"header alone", header, ""},
+        {"every record", header + std::string("\x05\x41\x42\x43\x10\x44\x10\x45\x3c\x40\x80\x01\x50\x5f\x60\x7f", 16) +
+                             std::string("\x46\x5a", 2) + std::string(8, 'x') + end, ""},
+        {"past the short runs", header + "\x8f", "byte 144 holds a record of kind 0x8f, which does not exist"},
+        {"between the tags", header + "\x48", "byte 144 holds a record of kind 0x48, which does not exist"},
+        {"a clock running backwards", header + std::string("\x40\xff\xff\xff\xff\x0f", 6),
+         "the clock runs backwards at byte 144"},
+        {"a varint too long", header + std::string("\x40\xff\xff\xff\xff\xff\x01", 7),
+         "the clock reading at byte 144 is malformed"},
+        {"a kind that does not exist", header + "\x41\x9c", "byte 145 holds a record of kind 0x9c, which does not exist"},
+        {"a key that does not exist", header + "\x43\x7f",
+         "the key event at byte 144 names the key code 127, which does not exist"},
+        {"key code zero", header + std::string("\x44\x00", 2),
+         "the key event at byte 144 names the key code 0, which does not exist"},
+        {"an impossible vertical blank", header + std::string("\x45\xe9\x07", 3),
+         "the vertical-blank rate at byte 144 is impossible"},
+        {"cut in a varint", header + "\x40\x80", "the recording ends inside a record at byte 146; it was cut short"},
+        {"cut in a key event", header + "\x43", "the recording ends inside a record at byte 145; it was cut short"},
+        {"cut in a digest", header + end.substr(0, 6), "the recording ends inside a record at byte 150; it was cut short"},
+        {"something past the end", header + end + "\x41", "the recording goes on past its end, at byte 154"},
+    };
+    temp_folder dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string path = dir.file("case.dem");
+        write_bytes(path, c.bytes);
+        EXPECT_EQ(read_all(path), c.message.empty() ? "" : path + ": " + c.message);
+    }
+    EXPECT_EQ(read_all(dir.path), dir.path + ": this is no regular file");
+    EXPECT_EQ(read_all(dir.file("none.dem")), dir.file("none.dem") + ": cannot open the recording (No such file or directory)");
+}
+
+TEST(DemoFile, NoiseBehindAGoodHeaderIsRefusedByTheProgramQuickly) {
+    temp_folder dir;
+    std::string noise(4 << 20, '\0');
+    uint32_t x = 12345;
+    for (char& c : noise) {
+        x = x * 1103515245u + 12345u;
+        c = char(x >> 24);
+    }
+    // The program checks the assets first: a header of the open assets.
+    std::string message;
+    const asset_set* set = open_assets_once(&message);
+    ASSERT_NE(set, nullptr) << message;
+    demo_header h = plain_header();
+    asset_set_digest(set, h.assets_digest);
+    write_bytes(dir.file("noise.dem"), header_bytes(h) + noise);
+    write_bytes(dir.file("pure_noise.dem"), noise);
+    for (const char* name : {"noise.dem", "pure_noise.dem"}) {
+        SCOPED_TRACE(name);
+        program_run r = run_game_program(OPEN_ASSETS + " --verify " + name, dir.path);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err.rfind(std::string("brimwald: ") + name + ": ", 0), 0u) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+}
