@@ -1,11 +1,16 @@
 // Counting heap allocations. A plain build replaces malloc, calloc, realloc
 // and the global operator new, forwarding to the C library's own allocator;
 // under the address or the thread sanitizer, which own those functions, the
-// sanitizer allocator's hooks do the counting instead.
+// sanitizer allocator's hooks do the counting instead. On Windows the linker
+// sends the program's calls of malloc, calloc and realloc here (--wrap).
 #include "heap_count.h"
 
+#ifdef _WIN32
+#include <malloc.h>
+#else
 #include <execinfo.h>
 #include <unistd.h>
+#endif
 
 #include <new>
 
@@ -29,7 +34,7 @@ void note(size_t size) {
     if (!counting || tracing) return;
     if (allocations++ == 0) {
         first_size = size;
-#ifndef SOAK_SANITIZER_HEAP
+#if !defined(SOAK_SANITIZER_HEAP) && !defined(_WIN32)
         if (trace_first) {
             tracing = true;
             static const char head[] = "soak: the first heap allocation in play, from:\n";
@@ -63,6 +68,42 @@ void on_free(const volatile void*) {}
 
 // Installed before main, so every later allocation passes the hook.
 [[maybe_unused]] const int installed = __sanitizer_install_malloc_and_free_hooks(on_malloc, on_free);
+
+}  // namespace
+
+#else
+
+#ifdef _WIN32
+
+extern "C" {
+void* __real_malloc(size_t size);
+void* __real_calloc(size_t count, size_t size);
+void* __real_realloc(void* p, size_t size);
+
+void* __wrap_malloc(size_t size) {
+    note(size);
+    return __real_malloc(size);
+}
+void* __wrap_calloc(size_t count, size_t size) {
+    note(count * size);
+    return __real_calloc(count, size);
+}
+void* __wrap_realloc(void* p, size_t size) {
+    note(size);
+    return __real_realloc(p, size);
+}
+}
+
+namespace {
+
+// Only _aligned_free may release what the aligned allocator gave.
+void* allocate_aligned(size_t size, std::align_val_t alignment) {
+    note(size);
+    void* p = _aligned_malloc(size ? size : 1, size_t(alignment));
+    if (!p) throw std::bad_alloc();
+    return p;
+}
+void free_aligned(void* p) { _aligned_free(p); }
 
 }  // namespace
 
@@ -107,16 +148,23 @@ int posix_memalign(void** out, size_t alignment, size_t size) noexcept {
 
 namespace {
 
-void* allocate(size_t size) {
-    void* p = malloc(size ? size : 1);
-    if (!p) throw std::bad_alloc();
-    return p;
-}
-
 void* allocate_aligned(size_t size, std::align_val_t alignment) {
     void* p = nullptr;
     if (posix_memalign(&p, size_t(alignment) < sizeof(void*) ? sizeof(void*) : size_t(alignment), size ? size : 1))
         throw std::bad_alloc();
+    return p;
+}
+void free_aligned(void* p) { free(p); }
+
+}  // namespace
+
+#endif
+
+namespace {
+
+void* allocate(size_t size) {
+    void* p = malloc(size ? size : 1);
+    if (!p) throw std::bad_alloc();
     return p;
 }
 
@@ -132,9 +180,9 @@ void operator delete(void* p) noexcept { free(p); }
 void operator delete[](void* p) noexcept { free(p); }
 void operator delete(void* p, size_t) noexcept { free(p); }
 void operator delete[](void* p, size_t) noexcept { free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { free(p); }
-void operator delete(void* p, size_t, std::align_val_t) noexcept { free(p); }
-void operator delete[](void* p, size_t, std::align_val_t) noexcept { free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { free_aligned(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { free_aligned(p); }
+void operator delete(void* p, size_t, std::align_val_t) noexcept { free_aligned(p); }
+void operator delete[](void* p, size_t, std::align_val_t) noexcept { free_aligned(p); }
 
 #endif

@@ -25,23 +25,32 @@
 // see the soak catch it. --record writes each run through the game's recorder
 // to DIR/seed-S.dem, for brimwald --verify (not with --spread, whose start on
 // another level no recording holds).
-#include <poll.h>
+// Windows has no fork: there each run is the program started again with
+// --child, its report in a named shared memory.
 #include <signal.h>
+#include <time.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <poll.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
 #include <climits>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/demo_run.h"
 #include "assets/assets.h"
 #include "assets/files.h"
+#include "base/fs.h"
 #include "game/doors.h"
 #include "game/game.h"
 #include "game/items.h"
@@ -511,6 +520,15 @@ void set_context(int context) {
 
 // ---- the virtual host ---------------------------------------------------------
 
+// Straight to standard error, with no buffer between: an abort follows.
+void say_error(const char* line) {
+#ifdef _WIN32
+    std::fputs(line, stderr);
+#else
+    (void)!write(2, line, std::strlen(line));
+#endif
+}
+
 uint32_t soak_ticks(void*) { return child->now; }
 
 void soak_sleep(void*, uint32_t ms) {
@@ -530,14 +548,12 @@ bool soak_poll(void*, host_event* out) {
     child_state* c = child;
     if (c->closed) {
         c->report->end = END_CLOSE_IGNORED;
-        static const char line[] = "soak: the game went on after the close button\n";
-        (void)!write(2, line, sizeof line - 1);
+        say_error("soak: the game went on after the close button\n");
         std::abort();
     }
     if (++c->polls_since_sleep > SPIN_LIMIT) {
         c->report->end = END_SPINNING;
-        static const char line[] = "soak: a wait polled without sleeping\n";
-        (void)!write(2, line, sizeof line - 1);
+        say_error("soak: a wait polled without sleeping\n");
         std::abort();
     }
     if (c->queued > 0 && c->queue[0].at <= c->now) {
@@ -628,7 +644,7 @@ bool on_tick_wait(game_state* g, int mode, void*) {
         heap_count_stop();
         record_heap();
         r->end = END_SHARE;
-        _exit(0);
+        std::_Exit(0);
     }
     return false;
 }
@@ -701,6 +717,81 @@ const char* record_dir = nullptr;
 
 // ---- the parent -------------------------------------------------------------------
 
+#ifdef _WIN32
+// The Windows forms of what the parent asks of POSIX: a run is a process
+// started with --child; its end reads as a wait status does.
+constexpr int ABORT_STATUS = 128 + SIGABRT;  // abort's own exit status, 3, is an ordinary one
+#define WIFEXITED(status) ((status) != ABORT_STATUS)
+#define WEXITSTATUS(status) (status)
+#define WIFSIGNALED(status) ((status) == ABORT_STATUS)
+#define WTERMSIG(status) 6
+#define strsignal(signal) "Aborted"
+constexpr int WNOHANG = 1;
+
+struct run_process {
+    pid_t pid;
+    HANDLE handle;
+};
+std::vector<run_process> processes;
+
+std::wstring widen(const std::string& s) {
+    int n = MultiByteToWideChar(CP_UTF8, 0, s.c_str(), -1, nullptr, 0);
+    std::wstring w(size_t(n > 0 ? n : 1), L'\0');
+    if (n > 0) MultiByteToWideChar(CP_UTF8, 0, s.c_str(), -1, w.data(), n);
+    w.resize(w.size() - 1);
+    return w;
+}
+
+std::string reports_name() { return "Local\\brimwald_soak_" + std::to_string(GetCurrentProcessId()); }
+
+void* map_reports(const std::string& name, size_t size, bool create) {
+    HANDLE m = create ? CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, DWORD(size),
+                                           widen(name).c_str())
+                      : OpenFileMappingW(FILE_MAP_ALL_ACCESS, FALSE, widen(name).c_str());
+    if (!m) return nullptr;
+    return MapViewOfFile(m, FILE_MAP_ALL_ACCESS, 0, 0, size);
+}
+
+// This program again, with the parent's arguments and the run's own.
+pid_t start_run(char** argv, int argc, int slot, const std::string& score_path) {
+    std::vector<wchar_t> exe(32768);
+    if (!GetModuleFileNameW(nullptr, exe.data(), DWORD(exe.size()))) return -1;
+    std::wstring command = L"\"" + std::wstring(exe.data()) + L"\"";
+    std::vector<std::string> args(argv + 1, argv + argc);
+    for (const std::string& a : {std::string("--child"), reports_name(), std::to_string(slot), score_path})
+        args.push_back(a);
+    for (const std::string& a : args) command += L" \"" + widen(a) + L"\"";
+    STARTUPINFOW si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    // Its standard error is the parent's, as a forked child's is.
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) return -1;
+    CloseHandle(pi.hThread);
+    processes.push_back({pid_t(pi.dwProcessId), pi.hProcess});
+    return pid_t(pi.dwProcessId);
+}
+
+pid_t waitpid(pid_t, int* status, int) {
+    for (size_t i = 0; i < processes.size(); i++) {
+        if (WaitForSingleObject(processes[i].handle, 0) != WAIT_OBJECT_0) continue;
+        DWORD code = 0;
+        GetExitCodeProcess(processes[i].handle, &code);
+        CloseHandle(processes[i].handle);
+        pid_t pid = processes[i].pid;
+        processes.erase(processes.begin() + long(i));
+        *status = int(code);
+        return pid;
+    }
+    return 0;
+}
+
+void kill(pid_t pid, int) {
+    for (const run_process& p : processes)
+        if (p.pid == pid) TerminateProcess(p.handle, 1);
+}
+constexpr int SIGKILL = 9;
+#endif
+
 struct totals {
     uint64_t play_frames = 0, original_frames = 0, title_frames = 0, key_waits = 0, presents = 0;
     uint64_t frames_by_level[LEVEL_COUNT + 1] = {};
@@ -753,6 +844,11 @@ int main(int argc, char** argv) {
     int jobs = 1;
     double stall_seconds = 60;
     const char* assets = BRIMWALD_BUILD_DIR "/assets";
+#ifdef _WIN32
+    const char* child_reports = nullptr;
+    int child_slot = 0;
+    const char* child_scores = nullptr;
+#endif
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
         bool has_value = i + 1 < argc;
@@ -784,6 +880,13 @@ int main(int argc, char** argv) {
             record_dir = argv[++i];
         else if (a == "--stall-seconds" && has_value)
             stall_seconds = std::atof(argv[++i]);
+#ifdef _WIN32
+        else if (a == "--child" && i + 3 < argc) {
+            child_reports = argv[++i];
+            child_slot = std::atoi(argv[++i]);
+            child_scores = argv[++i];
+        }
+#endif
         else
             return usage();
     }
@@ -796,6 +899,27 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "soak: %s\n", msg);
         return 1;
     }
+#ifdef _WIN32
+    if (child_reports) {
+        auto* reports = static_cast<run_report*>(map_reports(child_reports, sizeof(run_report) * size_t(child_slot + 1), false));
+        if (!reports) return 1;
+        signal(SIGABRT, [](int) { std::_Exit(ABORT_STATUS); });
+        run_child(set, reports + child_slot, original, spread, child_scores, fault);
+    }
+    std::string temp = std::filesystem::temp_directory_path().generic_string();
+    if (!temp.empty() && temp.back() == '/') temp.pop_back();
+    std::string folder_name = temp + "/brimwald_soak_" + std::to_string(GetCurrentProcessId());
+    const char* folder = folder_name.c_str();
+    if (!fs_make_folder(folder)) {
+        std::perror("soak: the temporary folder");
+        return 1;
+    }
+    void* shared = map_reports(reports_name(), sizeof(run_report) * size_t(jobs), true);
+    if (!shared) {
+        std::fprintf(stderr, "soak: no shared memory for the reports\n");
+        return 1;
+    }
+#else
     char folder[] = "/tmp/brimwald_soak_XXXXXX";
     if (!mkdtemp(folder)) {
         std::perror("soak: mkdtemp");
@@ -807,6 +931,7 @@ int main(int argc, char** argv) {
         std::perror("soak: mmap");
         return 1;
     }
+#endif
     std::vector<worker> workers(static_cast<size_t>(jobs));
     for (int i = 0; i < jobs; i++) {
         workers[size_t(i)].report = static_cast<run_report*>(shared) + i;
@@ -827,10 +952,16 @@ int main(int argc, char** argv) {
         w.report->seed = seed++;
         w.report->budget = budget;
         committed += budget;
-        unlink(w.score_path.c_str());  // every run starts from the default table, so that it replays alone
+        // Every run starts from the default table, so that it replays alone.
         std::fflush(nullptr);
+#ifdef _WIN32
+        fs_remove_entry(w.score_path.c_str());
+        pid_t pid = start_run(argv, argc, int(&w - workers.data()), w.score_path);
+#else
+        unlink(w.score_path.c_str());
         pid_t pid = fork();
         if (pid == 0) run_child(set, w.report, original, spread, w.score_path.c_str(), fault);
+#endif
         if (pid < 0) {
             std::perror("soak: fork");
             std::exit(1);
@@ -908,7 +1039,11 @@ int main(int argc, char** argv) {
                 clock_gettime(CLOCK_MONOTONIC, &w.last_change);
             }
         }
+#ifdef _WIN32
+        Sleep(20);
+#else
         poll(nullptr, 0, 20);
+#endif
     }
 
     double real = seconds_since(started);
@@ -926,7 +1061,7 @@ int main(int argc, char** argv) {
                     sum.ends[END_SHARE]);
     std::string reached;
     for (int l = 1; l <= LEVEL_COUNT; l++)
-        if (sum.runs_reaching[l]) reached += (reached.empty() ? "" : " ") + std::to_string(l);
+        if (sum.runs_reaching[l]) reached += (reached.empty() ? std::string() : " ") + std::to_string(l);
     std::printf("  levels reached: %s\n", reached.c_str());
     std::printf("  level: frames, lives lost, runs");
     for (int l = 1; l <= LEVEL_COUNT; l++)
