@@ -16,6 +16,22 @@ std::vector<char*> argv_of(std::vector<std::string>& args) {
     return argv;
 }
 
+// One table row's arguments, after the program name, as a trace names them.
+std::string shown(const std::vector<std::string>& args) {
+    std::string out;
+    for (const std::string& a : args) out += "[" + a + "]";
+    return out;
+}
+
+// Parses a row's arguments behind the program's name.
+template <typename command_line>
+bool parse_row(bool (*parse)(int, char**, command_line*), const char* program, std::vector<std::string> args,
+               command_line* cl) {
+    args.insert(args.begin(), program);
+    std::vector<char*> argv = argv_of(args);
+    return parse((int)args.size(), argv.data(), cl);
+}
+
 struct game_case {
     std::vector<std::string> args;  // after the program name
     bool accepted;
@@ -116,14 +132,9 @@ TEST(GameCommandLine, Table) {
         {.args = {"--nosound"}, .accepted = false},
     };
     for (const game_case& c : cases) {
-        std::vector<std::string> args = c.args;
-        args.insert(args.begin(), "brimwald");
-        std::vector<char*> argv = argv_of(args);
-        std::string shown;
-        for (const std::string& a : c.args) shown += "[" + a + "]";
-        SCOPED_TRACE(shown);
+        SCOPED_TRACE(shown(c.args));
         game_command_line cl;
-        bool accepted = parse_game_command_line((int)args.size(), argv.data(), &cl);
+        bool accepted = parse_row(parse_game_command_line, "brimwald", c.args, &cl);
         ASSERT_EQ(accepted, c.accepted);
         if (!accepted) continue;
         EXPECT_EQ(cl.original, c.original);
@@ -176,14 +187,9 @@ TEST(GameCommandLine, LevelAndPlaceTable) {
         {{"--level", "3", "--at"}, false},
     };
     for (const auto& c : cases) {
-        std::vector<std::string> args = c.args;
-        args.insert(args.begin(), "brimwald");
-        std::vector<char*> argv = argv_of(args);
-        std::string shown;
-        for (const std::string& a : c.args) shown += "[" + a + "]";
-        SCOPED_TRACE(shown);
+        SCOPED_TRACE(shown(c.args));
         game_command_line cl;
-        bool accepted = parse_game_command_line((int)args.size(), argv.data(), &cl);
+        bool accepted = parse_row(parse_game_command_line, "brimwald", c.args, &cl);
         ASSERT_EQ(accepted, c.accepted);
         if (!accepted) continue;
         EXPECT_EQ(cl.level, c.level);
@@ -222,14 +228,9 @@ TEST(GameCommandLine, RecordingsAreMadeOrPlayedOneWayAtATime) {
         {{"--timedemo", "b.dem", "--record", "a.dem"}, false},
     };
     for (const auto& c : cases) {
-        std::vector<std::string> args = c.args;
-        args.insert(args.begin(), "brimwald");
-        std::vector<char*> argv = argv_of(args);
-        std::string shown;
-        for (const std::string& a : c.args) shown += "[" + a + "]";
-        SCOPED_TRACE(shown);
+        SCOPED_TRACE(shown(c.args));
         game_command_line cl;
-        bool accepted = parse_game_command_line((int)args.size(), argv.data(), &cl);
+        bool accepted = parse_row(parse_game_command_line, "brimwald", c.args, &cl);
         ASSERT_EQ(accepted, c.accepted);
         if (!accepted) continue;
         EXPECT_EQ(text(cl.record_path), text(c.record));
@@ -269,14 +270,9 @@ TEST(ViewerCommandLine, Table) {
         {{"0", "--help"}, false},
     };
     for (const auto& c : cases) {
-        std::vector<std::string> args = c.args;
-        args.insert(args.begin(), "brimwald_view");
-        std::vector<char*> argv = argv_of(args);
-        std::string shown;
-        for (const std::string& a : c.args) shown += "[" + a + "]";
-        SCOPED_TRACE(shown);
+        SCOPED_TRACE(shown(c.args));
         viewer_command_line cl;
-        bool accepted = parse_viewer_command_line((int)args.size(), argv.data(), &cl);
+        bool accepted = parse_row(parse_viewer_command_line, "brimwald_view", c.args, &cl);
         ASSERT_EQ(accepted, c.accepted);
         if (!accepted) continue;
         EXPECT_EQ(text(cl.assets_dir), text(c.assets));
@@ -306,14 +302,9 @@ TEST(ViewerCommandLine, CheckTakesEveryLevelNamed) {
         {{"--check=3"}, false},
     };
     for (const auto& c : cases) {
-        std::vector<std::string> args = c.args;
-        args.insert(args.begin(), "brimwald_view");
-        std::vector<char*> argv = argv_of(args);
-        std::string shown;
-        for (const std::string& a : c.args) shown += "[" + a + "]";
-        SCOPED_TRACE(shown);
+        SCOPED_TRACE(shown(c.args));
         viewer_command_line cl;
-        bool accepted = parse_viewer_command_line((int)args.size(), argv.data(), &cl);
+        bool accepted = parse_row(parse_viewer_command_line, "brimwald_view", c.args, &cl);
         ASSERT_EQ(accepted, c.accepted);
         if (!accepted) continue;
         EXPECT_EQ(cl.check, c.check);
