@@ -23,9 +23,10 @@ std::string shown(const std::vector<std::string>& args) {
     return out;
 }
 
-// Parses a row's arguments behind the program's name.
+// Parses a row's arguments behind the program's name; the parsed line points
+// into `args`, which must outlive it.
 template <typename command_line>
-bool parse_row(bool (*parse)(int, char**, command_line*), const char* program, std::vector<std::string> args,
+bool parse_row(bool (*parse)(int, char**, command_line*), const char* program, std::vector<std::string>& args,
                command_line* cl) {
     args.insert(args.begin(), program);
     std::vector<char*> argv = argv_of(args);
@@ -133,8 +134,9 @@ TEST(GameCommandLine, Table) {
     };
     for (const game_case& c : cases) {
         SCOPED_TRACE(shown(c.args));
+        std::vector<std::string> args = c.args;
         game_command_line cl;
-        bool accepted = parse_row(parse_game_command_line, "brimwald", c.args, &cl);
+        bool accepted = parse_row(parse_game_command_line, "brimwald", args, &cl);
         ASSERT_EQ(accepted, c.accepted);
         if (!accepted) continue;
         EXPECT_EQ(cl.original, c.original);
@@ -188,8 +190,9 @@ TEST(GameCommandLine, LevelAndPlaceTable) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(shown(c.args));
+        std::vector<std::string> args = c.args;
         game_command_line cl;
-        bool accepted = parse_row(parse_game_command_line, "brimwald", c.args, &cl);
+        bool accepted = parse_row(parse_game_command_line, "brimwald", args, &cl);
         ASSERT_EQ(accepted, c.accepted);
         if (!accepted) continue;
         EXPECT_EQ(cl.level, c.level);
@@ -229,8 +232,9 @@ TEST(GameCommandLine, RecordingsAreMadeOrPlayedOneWayAtATime) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(shown(c.args));
+        std::vector<std::string> args = c.args;
         game_command_line cl;
-        bool accepted = parse_row(parse_game_command_line, "brimwald", c.args, &cl);
+        bool accepted = parse_row(parse_game_command_line, "brimwald", args, &cl);
         ASSERT_EQ(accepted, c.accepted);
         if (!accepted) continue;
         EXPECT_EQ(text(cl.record_path), text(c.record));
@@ -271,8 +275,9 @@ TEST(ViewerCommandLine, Table) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(shown(c.args));
+        std::vector<std::string> args = c.args;
         viewer_command_line cl;
-        bool accepted = parse_row(parse_viewer_command_line, "brimwald_view", c.args, &cl);
+        bool accepted = parse_row(parse_viewer_command_line, "brimwald_view", args, &cl);
         ASSERT_EQ(accepted, c.accepted);
         if (!accepted) continue;
         EXPECT_EQ(text(cl.assets_dir), text(c.assets));
@@ -303,8 +308,9 @@ TEST(ViewerCommandLine, CheckTakesEveryLevelNamed) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(shown(c.args));
+        std::vector<std::string> args = c.args;
         viewer_command_line cl;
-        bool accepted = parse_row(parse_viewer_command_line, "brimwald_view", c.args, &cl);
+        bool accepted = parse_row(parse_viewer_command_line, "brimwald_view", args, &cl);
         ASSERT_EQ(accepted, c.accepted);
         if (!accepted) continue;
         EXPECT_EQ(cl.check, c.check);
