@@ -137,17 +137,25 @@ level=1
 
 # Right held half a second is the input itself; what follows waits for the
 # window to show level 1 scrolled to the right in its letterbox, with a
-# deadline, instead of trusting any fixed wait to be long enough.
+# deadline, instead of trusting any fixed wait to be long enough. The lobby
+# is mostly black, so a scroll of a column or two still looks unscrolled: on
+# a loaded machine the held key repeats less, and Right is pressed again
+# every half second until the scroll shows.
 xdotool keydown Right
 sleep 0.5
 xdotool keyup Right
 status=1
 deadline=$((SECONDS + 20))
+tries=0
 while [ "$SECONDS" -lt "$deadline" ]; do
   if xwd -id "$wid" -silent -out "$work/window.xwd" 2>/dev/null &&
      "$build/window_check" "$work/window.xwd" "$build/assets" "$level" >"$work/check.log" 2>&1; then
     status=0
     break
+  fi
+  tries=$((tries + 1))
+  if [ $((tries % 5)) = 0 ] && grep -q "looks like the unscrolled map\|not scrolled to the right" "$work/check.log"; then
+    xdotool key Right
   fi
   if ! kill -0 "$viewer_pid" 2>/dev/null; then
     echo "the viewer ended early:"; cat "$work/viewer.log"
