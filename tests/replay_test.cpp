@@ -167,7 +167,9 @@ TEST_F(replays, TellHowTheChildEndedWithoutADump) {
     for (auto& c : cases) {
         replay_options o = stand_in(c.entry);
         o.virtual_limit = c.virtual_limit;
-        o.real_limit_ms = 300;
+        // Short only where the timeout is the answer: the others end by
+        // themselves, and a sanitizer build on two busy cores plays slowly.
+        o.real_limit_ms = c.entry == never_waits ? 300 : 20000;
         EXPECT_EQ(run_replay(c.script, o), c.result) << c.name;
     }
 }
