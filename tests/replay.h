@@ -86,7 +86,9 @@ struct replay_options {
     void (*setting_hook)(const game_state* g, int setting, void* user) = nullptr;
     void* setting_user = nullptr;
     uint32_t virtual_limit = 600000;  // ends a run that never dumps nor quits
-    uint32_t real_limit_ms = 20000;   // ends a child that stopped calling the host
+    // Ends a child that stopped calling the host; under the thread sanitizer
+    // on two busy cores the longest replays came close to 20 s.
+    uint32_t real_limit_ms = 60000;
     // What the child runs; a stand-in lets the harness be tested on its own.
     void (*entry)(const asset_set* set, const game_options* options) = nullptr;  // null: run_game
 };

@@ -169,7 +169,7 @@ TEST_F(replays, TellHowTheChildEndedWithoutADump) {
         o.virtual_limit = c.virtual_limit;
         // Short only where the timeout is the answer: the others end by
         // themselves, and a sanitizer build on two busy cores plays slowly.
-        o.real_limit_ms = c.entry == never_waits ? 300 : 20000;
+        o.real_limit_ms = c.entry == never_waits ? 300 : 60000;
         EXPECT_EQ(run_replay(c.script, o), c.result) << c.name;
     }
 }
