@@ -67,10 +67,9 @@ constexpr const char* SCORE_FILE = "score.dat";
 // Both programs' window, with the icon drawn from their asset set.
 bool open_window(const asset_set* set, const char* title, const host_window_choice* choice, char* msg,
                  size_t size) {
-    if (!host_open_window(title, choice, msg, size)) return false;
     static uint32_t icon[WINDOW_ICON_SIDE * WINDOW_ICON_SIDE];
     if (window_icon(set, icon, WINDOW_ICON_SIDE)) host_set_icon(icon, WINDOW_ICON_SIDE);
-    return true;
+    return host_open_window(title, choice, msg, size);
 }
 
 }  // namespace

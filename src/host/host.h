@@ -63,9 +63,11 @@ uint32_t host_viewer_vsync();
 // lost its picture or the game's vertical-blank waiting paces its frames by
 // repeated presents.
 void host_present(const uint8_t* page, const palette* pal);
-// Called by the start-up of both programs right after host_open: `side` by
-// `side` pixels, 0xAARRGGBB, become the window's icon (task bars and window
-// lists show it). Nothing happens when the window has none or SDL refuses.
+// Called by the start-up of both programs before host_open: `side` by `side`
+// pixels, 0xAARRGGBB, become the window's icon (task bars and window lists
+// show it), given before the window is first shown; called later, they
+// replace it. The pixels must last while the window does. Nothing happens
+// when SDL refuses.
 void host_set_icon(const uint32_t* argb, int side);
 // Called by the event poll when the window was exposed, resized, switched to
 // or from fullscreen, or shown or restored after being hidden or minimised,

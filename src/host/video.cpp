@@ -13,6 +13,17 @@
 namespace {
 
 SDL_Window* window = nullptr;
+const uint32_t* icon_pixels = nullptr;
+int icon_side = 0;
+
+void apply_icon() {
+    if (!window || !icon_pixels) return;
+    SDL_Surface* icon = SDL_CreateSurfaceFrom(icon_side, icon_side, SDL_PIXELFORMAT_ARGB8888,
+                                              const_cast<uint32_t*>(icon_pixels), icon_side * 4);
+    if (!icon) return;
+    SDL_SetWindowIcon(window, icon);  // SDL keeps its own copy
+    SDL_DestroySurface(icon);
+}
 SDL_Renderer* renderer = nullptr;
 SDL_Texture* texture = nullptr;
 // The game's vertical-blank waiting is on: its repeated presents pace it.
@@ -125,6 +136,8 @@ bool host_open_window(const char* title, const host_window_choice* choice, char*
         SDL_SetNumberProperty(props, SDL_PROP_WINDOW_CREATE_HEIGHT_NUMBER, h);
         SDL_SetBooleanProperty(props, SDL_PROP_WINDOW_CREATE_RESIZABLE_BOOLEAN, true);
         SDL_SetBooleanProperty(props, SDL_PROP_WINDOW_CREATE_HIGH_PIXEL_DENSITY_BOOLEAN, true);
+        // Shown once it has its icon: a task bar that saw it first kept a blank.
+        SDL_SetBooleanProperty(props, SDL_PROP_WINDOW_CREATE_HIDDEN_BOOLEAN, true);
         if (choice->display > 0) {
             // Only a display asked for places the window; else the system does.
             SDL_SetNumberProperty(props, SDL_PROP_WINDOW_CREATE_X_NUMBER, SDL_WINDOWPOS_CENTERED_DISPLAY(display));
@@ -133,6 +146,10 @@ bool host_open_window(const char* title, const host_window_choice* choice, char*
         window = SDL_CreateWindowWithProperties(props);
         SDL_DestroyProperties(props);
         ok = window != nullptr;
+        if (ok) {
+            apply_icon();
+            ok = SDL_ShowWindow(window);
+        }
         last_w = w;
         last_h = h;
         last_display = display_number(display);
@@ -160,12 +177,9 @@ bool host_open_window(const char* title, const host_window_choice* choice, char*
 }
 
 void host_set_icon(const uint32_t* argb, int side) {
-    if (!window) return;
-    SDL_Surface* icon = SDL_CreateSurfaceFrom(side, side, SDL_PIXELFORMAT_ARGB8888,
-                                              const_cast<uint32_t*>(argb), side * 4);
-    if (!icon) return;
-    SDL_SetWindowIcon(window, icon);  // SDL keeps its own copy
-    SDL_DestroySurface(icon);
+    icon_pixels = argb;
+    icon_side = side;
+    apply_icon();
 }
 
 uint32_t host_vsync_rate(bool have_mode, float refresh_hz, uint32_t fps) {
