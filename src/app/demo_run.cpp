@@ -351,6 +351,7 @@ void record_game(const asset_set* set, const game_options* options, const char* 
     }
     o.tick_hook = record_tick;
     o.key_hook = record_key_wait;
+    o.saves_in_memory = 1;
     run_game(set, &o);
 }
 
@@ -400,6 +401,7 @@ void play_recording(const asset_set* set, int mode) {
     o.start_entry = {h.start_x, h.start_y, h.start_pose};
     o.tick_hook = played_tick;
     o.key_hook = played_key_wait;
+    o.saves_in_memory = 1;
 
     static host_backend backend;
     backend = {};

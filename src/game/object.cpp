@@ -10,6 +10,7 @@
 #include "game/items.h"
 #include "game/level.h"
 #include "game/player.h"
+#include "game/state_keys.h"
 #include "game/tunes.h"
 #include "host/keyboard.h"
 #include "render/render.h"
@@ -329,6 +330,7 @@ void play_level(game_state* g) {
     scene_list_reset(&g->scenes);
     reset_player_smoothing(g);
     for (;;) {
+        play_frame_point(g);
         if (tick_wait(g, 0)) return;
         if (world_frame(g)) return;
         if (g->full_redraw) {
@@ -341,6 +343,7 @@ void play_level(game_state* g) {
         if (g->victory_countdown != 0) {
             g->victory_countdown--;
             if (g->victory_countdown < VICTORY_AT && g->screen.drawing_page == 0) {
+                state_game_finished(g);
                 victory_screen(g);
                 return;
             }
