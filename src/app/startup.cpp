@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -28,6 +29,8 @@
 #include "assets/files.h"
 #include "base/error_log.h"
 #include "game/game.h"
+#include "game/level_check.h"
+#include "game/reach.h"
 #include "host/host.h"
 #include "render/render.h"
 
@@ -93,6 +96,45 @@ const char* score_file_path(bool user_folder, char* buffer, size_t size) {
     return buffer;
 }
 
+namespace {
+
+// A place that kills at once, or that the player never leaves alive, is
+// refused like a place past the width: such a game would only show a death.
+bool place_lets_the_player_live(const asset_set* set, int level, int column, int row, entry_point entry, char* msg,
+                                size_t size) {
+    auto view = std::make_unique<level_view>();
+    auto work = std::make_unique<reach_search>();
+    view_level(set, level, view.get());
+    int tc = 0, tr = 0;
+    switch (judge_place(view.get(), level, entry.x, entry.y, work.get(), &tc, &tr)) {
+    case PLACE_IN_WALL:
+        std::snprintf(msg, size, "--at %d,%d stands the player inside the solid tile at column %d, row %d of level %d.",
+                      column, row, tc, tr, level);
+        return false;
+    case PLACE_FALLS_OUT:
+        std::snprintf(msg, size, "--at %d,%d has no floor below it on level %d: the player falls out of the map.",
+                      column, row, level);
+        return false;
+    case PLACE_IN_DEADLY:
+        std::snprintf(msg, size, "--at %d,%d stands the player on the deadly tile at column %d, row %d of level %d.",
+                      column, row, tc, tr, level);
+        return false;
+    case PLACE_DEADLY_EVERY_WAY:
+        std::snprintf(msg, size,
+                      "--at %d,%d drops the player into the deadly tile at column %d, row %d of level %d, with no way "
+                      "out.",
+                      column, row, tc, tr, level);
+        return false;
+    case PLACE_PAST_WIDTH:  // refused before, with the map's columns
+    case PLACE_STANDS:
+    case PLACE_STEERS_CLEAR:
+        return true;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool choose_start(const game_command_line* cl, const asset_set* set, game_options* options, char* msg,
                   size_t size) {
     if (cl->level == 0) return true;
@@ -106,6 +148,8 @@ bool choose_start(const game_command_line* cl, const asset_set* set, game_option
         }
         // The feet in that tile row; the player falls from there if nothing holds it.
         entry = {int16_t(2 * cl->at_column), int16_t(16 * cl->at_row - 4), POSE_STAND_RIGHT};
+        if (!place_lets_the_player_live(set, int(cl->level), cl->at_column, cl->at_row, entry, msg, size))
+            return false;
     } else if (!level_start_entry(set, cl->level, &entry)) {
         std::snprintf(msg, size, "level %d has no ground at its left edge and no warp into it; name a place with --at C,R.",
                       int(cl->level));
