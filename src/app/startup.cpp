@@ -71,7 +71,7 @@ constexpr const char* SCORE_FILE = "score.dat";
 bool open_window(const asset_set* set, const char* title, const host_window_choice* choice, char* msg,
                  size_t size) {
     static uint32_t icon[WINDOW_ICON_SIDE * WINDOW_ICON_SIDE];
-    if (window_icon(set, icon, WINDOW_ICON_SIDE)) host_set_icon(icon, WINDOW_ICON_SIDE);
+    if (set && window_icon(set, icon, WINDOW_ICON_SIDE)) host_set_icon(icon, WINDOW_ICON_SIDE);
     return host_open_window(title, choice, msg, size);
 }
 
@@ -370,13 +370,25 @@ int viewer_main(int argc, char** argv) {
     if (cl.check) return report_levels(folder, cl.levels != 0 ? cl.levels : (1u << LEVEL_COUNT) - 1, stdout);
     char msg[LOAD_MESSAGE_SIZE];
     asset_set* set = load_assets(folder, LEVEL_TILE_SETS, msg, sizeof msg);
+    viewer_state v = {};
+    // A folder that does not load yet is still shown and followed: the
+    // author mends it with the viewer open. Deliberately unlike the game,
+    // which cannot start on it.
+    if (!set) {
+        // A folder that is not there at all has nothing to follow.
+        if (path_kind(folder) != PATH_FOLDER) {
+            host_report_failure(msg);
+            return 1;
+        }
+        print_error("brimwald: %s\n", msg);
+        std::snprintf(v.problem, sizeof v.problem, "%s", msg);
+    }
     const host_window_choice any_window = {};
-    if (!set || !open_window(set, "Brimwald: levels", &any_window, msg, sizeof msg)) {
+    if (!open_window(set, "Brimwald: levels", &any_window, msg, sizeof msg)) {
         host_report_failure(msg);
         free_assets(set);
         return 1;
     }
-    viewer_state v = {};
     v.level_index = cl.level_index;
     v.folder = folder;
     run_viewer(&v, set);
