@@ -40,6 +40,10 @@ struct game_options {
     bool (*tick_hook)(game_state* g, int mode, void* user_data);
     // Called at the start of every key wait.
     void (*key_hook)(game_state* g, void* user_data);
+    // Called as each level begins to be played (LEVEL_BEGUN, the player placed)
+    // and as it ends (LEVEL_ENDED, g->run.left_by saying how); never in the
+    // lookahead copy.
+    void (*level_hook)(const game_state* g, int event, void* user_data);
     // Called after the player changed a setting (SETTING_*), never in the
     // lookahead copy; the new value is in g.
     void (*setting_hook)(const game_state* g, int setting, void* setting_user);
@@ -63,6 +67,24 @@ constexpr int NOTICE_SIZE = 24;
 // Why the last level ended; it chooses where the next one is entered.
 enum : uint8_t { EXIT_LEFT = 0, EXIT_RIGHT = 1, EXIT_DOOR = 2, EXIT_DIED = 3 };
 
+enum : int { LEVEL_BEGUN = 0, LEVEL_ENDED = 1 };
+
+// How a level in play was left, for the level statistics. Ctrl+Q off the
+// lobby is LEFT_RESTART; the program quitting ends a level as LEFT_QUIT.
+enum : uint8_t {
+    LEFT_NONE, LEFT_EDGE, LEFT_DOOR, LEFT_DEATH, LEFT_GAME_OVER, LEFT_VICTORY, LEFT_RESTART, LEFT_QUIT,
+};
+
+// Game time counts the world frames of play, two timer ticks each: the
+// pause, the help and the screens between levels add nothing, and both modes
+// count the same for the same play. None of it is part of the state digest.
+struct run_record {
+    uint32_t game_frames;   // since the game began
+    uint32_t level_frames;  // since the level in play was entered
+    uint32_t items_taken;   // since the game began
+    uint8_t left_by;        // LEFT_*: set as the level in play ends
+};
+
 
 // Pointers lead only to the asset set, constant texts and the hooks, never into
 // the record itself: a byte copy is a complete, independent game.
@@ -84,6 +106,7 @@ struct game_state {
     void (*key_hook)(game_state* g, void* user_data);
     void (*setting_hook)(const game_state* g, int setting, void* setting_user);
     void* setting_user;
+    void (*level_hook)(const game_state* g, int event, void* user_data);
     uint8_t last_tick;
     uint8_t key_repeat;
     uint8_t repeat_key;
@@ -121,6 +144,7 @@ struct game_state {
     int32_t scroll_column;
     uint16_t tick_counter;
     uint8_t victory_countdown;
+    run_record run;
     uint8_t last_key;
     uint8_t help_requested;
     uint8_t score_changed;
