@@ -244,6 +244,7 @@ int run_game_program(int argc, char** argv, bool user_scores, const char* expect
     options.key_repeat = 1;
     options.original = run.original;
     options.smooth = run.smooth;
+    options.timer = run.timer;
     options.smooth_stepping = 1;
     options.fps = run.fps;
     options.no_sound = run.sound ? 0 : 1;

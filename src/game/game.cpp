@@ -34,6 +34,7 @@ void set_up(game_state* g, const asset_set* set, const game_options* o) {
     g->key_repeat = o->key_repeat;
     g->original = o->original;
     g->smooth = o->smooth;
+    g->timer = o->timer;
     g->stepping.smooth_stepping = o->smooth_stepping;
     set_frame_rate(g, o->fps != 0 ? uint32_t(o->fps) : 30);
     g->user_data = o->user_data;

@@ -35,6 +35,7 @@ struct game_options {
     uint8_t smooth_stepping;
     int32_t fps;  // 0: the default 30
     uint8_t no_sound;  // start with the sound off, as after Ctrl+S
+    uint8_t timer;     // show the run timer (IMPROVED mode only), as after F4
     void* user_data;
     // Called at the start of every tick wait; true ends the level being played.
     bool (*tick_hook)(game_state* g, int mode, void* user_data);
@@ -58,8 +59,8 @@ struct game_options {
     const high_score* high_scores;
 };
 
-// The settings the player switches in play: F9, F6, F8 and Ctrl+S.
-enum : int { SETTING_MODE = 0, SETTING_FPS = 1, SETTING_SMOOTH = 2, SETTING_SOUND = 3 };
+// The settings the player switches in play: F9, F6, F8, Ctrl+S and F4.
+enum : int { SETTING_MODE = 0, SETTING_FPS = 1, SETTING_SMOOTH = 2, SETTING_SOUND = 3, SETTING_TIMER = 4 };
 
 constexpr int ITEM_FLAGS = 86;  // numbered 1 to 85
 constexpr int NOTICE_SIZE = 24;
@@ -113,6 +114,7 @@ struct game_state {
     int32_t repeat_due;
     uint8_t original;
     uint8_t smooth;
+    uint8_t timer;  // the run timer is on; it shows in IMPROVED mode only
     smooth_stepping_block stepping;
     int32_t tick_start;
 
