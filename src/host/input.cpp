@@ -99,6 +99,10 @@ bool platform_poll(host_event* out) {
                 *out = {kind, button, clamp(x), clamp(y)};
                 return true;
             }
+            case SDL_EVENT_WINDOW_MOUSE_LEAVE:
+                if (!host_pointer_taken()) break;
+                *out = {HOST_POINTER_MOVE, 0, -1000, -1000};  // off the picture
+                return true;
             case SDL_EVENT_GAMEPAD_ADDED:
                 // Opening it is what makes SDL send its buttons and sticks.
                 SDL_OpenGamepad(e.gdevice.which);
