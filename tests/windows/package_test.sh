@@ -68,10 +68,13 @@ printf '%s\r\n' '@echo off' "\"$cli\" --version" 'echo status %ERRORLEVEL%' "\"$
 mapfile -t said < <(tr -d '\r' <"$work/out" | grep -a -v -e '^[0-9a-f]*:fixme:')
 (cd "$work/elsewhere" && "$wine" "$dir/brimwald.exe" --no-such-option >/dev/null 2>"$work/usage")
 usage=$(tr -d '\r' <"$work/usage")
-[[ "${#said[@]}" = 6 && "${said[0]}" =~ ^brimwald\ [0-9.]+,\ SDL\ [0-9]+\.[0-9]+\.[0-9]+$ &&
+# --verify's report may follow its first line; no status comes in between.
+n=${#said[@]}
+between=$(printf '%s\n' "${said[@]:3:n-6}" | grep -c '^status' || true)
+[[ "$n" -ge 6 && "${said[0]}" =~ ^brimwald\ [0-9.]+,\ SDL\ [0-9]+\.[0-9]+\.[0-9]+$ &&
    "${said[1]}" = "status 0" && "${said[2]}" =~ ^brimwald:\ walk\.dem:\ .*:\ as\ recorded$ &&
-   "${said[3]}" = "status 0" && "${said[4]}" = "$usage" && "$usage" =~ ^usage:\ brimwald\  &&
-   "${said[5]}" = "status 2" ]] ||
+   "$between" = 0 && "${said[n-3]}" = "status 0" && "${said[n-2]}" = "$usage" &&
+   "$usage" =~ ^usage:\ brimwald\  && "${said[n-1]}" = "status 2" ]] ||
   { fail "brimwald-cli.exe from cmd printed (the usage line: $usage):"; printf '    %s\n' "${said[@]}"; }
 
 # Started as a shortcut starts it (no console, no standard streams), a bad
