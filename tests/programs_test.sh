@@ -4,6 +4,7 @@ set -u
 build=$1
 game=$build/brimwald
 view=$build/brimwald_view
+demos=$(cd "$(dirname "$0")/demos" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -47,12 +48,26 @@ expect "check without manifest" 1 out "error: $work/none/manifest.jsn: not found
 expect "play without a file" 2 err "$usage" -- "$game" --play
 expect "record and verify" 2 err "$usage" -- "$game" --record a.dem --verify b.dem
 expect "verify a missing recording" 1 err "brimwald: $work/none.dem: cannot open the recording (No such file or directory)" -- "$game" --assets "$build/assets" --verify "$work/none.dem"
+expect "level statistics of a playback" 2 err "$usage" -- "$game" --play a.dem --levelstat s.txt
+expect "level statistics that cannot be written" 1 err "brimwald: $work/none/s.txt: cannot write the level statistics (No such file or directory)" -- "$game" --assets "$build/assets" --verify "$demos/hopping_boss_original.dem" --levelstat "$work/none/s.txt"
 expect "verify without a manifest" 1 err "$missing" -- "$game" --assets "$work/none" --verify "$work/none.dem"
 expect "game without manifest" 1 err "$missing" -- "$game" --assets "$work/none"
 expect "viewer without manifest" 1 err "$missing" -- "$view" --assets "$work/none" 3
 mkdir -p "$work/broken"
 printf '{ "version": 1 }\n}' >"$work/broken/manifest.jsn"
 expect "broken manifest" 1 err "brimwald: $work/broken/manifest.jsn: not valid JSON near line 2" -- "$game" --assets "$work/broken"
+# The viewer starts on it all the same, says why once, and ends when asked.
+SDL_VIDEO_DRIVER=dummy "$view" --assets "$work/broken" 2 >"$work/out" 2>"$work/err" </dev/null &
+viewer_pid=$!
+sleep 1.5
+kill -TERM "$viewer_pid"
+wait "$viewer_pid"
+got=$?
+if [ "$got" = 0 ] && [ "$(cat "$work/err")" = "brimwald: $work/broken/manifest.jsn: not valid JSON near line 2" ]; then
+    passes=$((passes + 1))
+else
+    echo "FAIL viewer on a broken folder: status $got, standard error:"; cat "$work/err"; failures=$((failures + 1))
+fi
 # The search covers the program's folder and two above it: a copy of the
 # program in a folder of the test's own cannot find a TORVEN.RSC or orig/
 # that happens to stand beside the checkout.

@@ -277,7 +277,9 @@ struct save_file : testing::Test {
         char msg[512] = "";
         uint64_t before = game_digest(into.get());
         bool ok = unpack_save(b.data(), b.size(), "q.dat", digest, 1000, into.get(), msg, sizeof msg);
-        if (!ok) EXPECT_EQ(game_digest(into.get()), before) << "a refused save changes nothing";
+        if (!ok) {
+            EXPECT_EQ(game_digest(into.get()), before) << "a refused save changes nothing";
+        }
         return ok ? "loaded" : msg;
     }
 };
@@ -330,9 +332,11 @@ TEST_F(save_file, EachFaultIsRefusedWithOneSentenceNamingTheFile) {
          "q.dat holds an impossible tile."},
         {"a byte after the pages, sealed",
          [](std::vector<uint8_t> b) {
-             // The last page's length, a byte too long for what follows.
-             size_t digest_at = b.size() - SAVE_DIGEST_SIZE;
-             b.insert(b.begin() + long(digest_at), 0);
+             // One byte past the last page's runs, the body's length and digest made to match.
+             std::vector<uint8_t> sealed(b.end() - SAVE_DIGEST_SIZE, b.end());
+             b.resize(b.size() - SAVE_DIGEST_SIZE);
+             b.push_back(0);
+             b.insert(b.end(), sealed.begin(), sealed.end());
              uint32_t length = uint32_t(b.size() - SAVE_HEADER_SIZE - SAVE_DIGEST_SIZE);
              for (int i = 0; i < 4; i++) b[8 + 2 + 32 + i] = uint8_t(length >> (8 * i));
              seal(&b);

@@ -240,6 +240,7 @@ bool poll_key(game_state* g) {
     } else if (ctrl && key == KEY_Q) {
         if (g->level == 1) quit_game(g);
         g->level = 1;
+        g->run.left_by = LEFT_RESTART;
         return true;
     } else if (ctrl && key == KEY_S) {
         g->sound_on = !g->sound_on;
@@ -291,11 +292,13 @@ bool world_frame(game_state* g) {
     if (x < 0 && g->level > 1) {
         g->level--;
         g->exit_reason = EXIT_LEFT;
+        g->run.left_by = LEFT_EDGE;
         return true;
     }
     if (x >= 2 * g->map.width - 1 && g->level < LAST_LEVEL) {
         g->level++;
         g->exit_reason = EXIT_RIGHT;
+        g->run.left_by = LEFT_EDGE;
         return true;
     }
     set_other_page(g);
@@ -332,6 +335,8 @@ void play_level(game_state* g) {
     for (;;) {
         play_frame_point(g);
         if (tick_wait(g, 0)) return;
+        g->run.game_frames++;
+        g->run.level_frames++;
         if (world_frame(g)) return;
         if (g->full_redraw) {
             g->full_redraw = 0;
@@ -345,6 +350,7 @@ void play_level(game_state* g) {
             if (g->victory_countdown < VICTORY_AT && g->screen.drawing_page == 0) {
                 state_game_finished(g);
                 victory_screen(g);
+                g->run.left_by = LEFT_VICTORY;
                 return;
             }
         }

@@ -104,18 +104,37 @@ void host_teardown();
 
 // Milliseconds since the host started, as an unsigned 32-bit count.
 uint32_t host_ticks();
+// Called by the waits with the time to their next deadline: sleeps that long,
+// or less when an input event arrives first (a key, a gamepad, the close
+// button), so that the caller reads it at once. The caller finds out which
+// by polling.
 void host_sleep(uint32_t ms);
 
 // ---- key events ------------------------------------------------------------
 
-enum : int32_t { HOST_KEY_DOWN = 0, HOST_KEY_UP = 1, HOST_QUIT = 2 };
+enum : int32_t {
+    HOST_KEY_DOWN = 0,
+    HOST_KEY_UP = 1,
+    HOST_QUIT = 2,
+    HOST_POINTER_MOVE = 3,  // only while the pointer is taken (below)
+    HOST_POINTER_DOWN = 4,
+    HOST_POINTER_UP = 5,
+};
+enum : uint8_t { HOST_BUTTON_LEFT = 1, HOST_BUTTON_MIDDLE = 2, HOST_BUTTON_RIGHT = 3 };
 
 struct host_event {
     int32_t kind;
-    uint8_t code;  // XT scan code; 0 for a quit request
+    uint8_t code;  // XT scan code; 0 for a quit request; a pointer's HOST_BUTTON_*, 0 for a move
+    int16_t x, y;  // a pointer's place in page pixels; off the picture, outside 0-319 and 0-199
 };
 
-// Called from every wait, at least every 5 ms: one translated event, or false
+// Called by the viewer around its loop: while taken, the pointer's moves and
+// buttons over the window come through host_poll. Never taken by the game, so
+// that neither its keys nor its recordings see a pointer.
+void host_take_pointer(bool taken);
+bool host_pointer_taken();
+
+// Called from every wait after each sleep: one translated event, or false
 // when the queue is empty. Gamepads come through as the keys they stand for
 // (host/gamepad.h); Alt+Enter (fullscreen) and F12 (screenshot) are the
 // host's own and never reach the caller.
@@ -133,6 +152,7 @@ enum : uint8_t { HOST_EVERY_PRESENT = 0, HOST_WINDOW_GATE = 1, HOST_WINDOW_GATE_
 struct host_backend {
     void* user;
     uint32_t (*ticks)(void* user);
+    // May end early at an input, as the platform's sleep does.
     void (*sleep)(void* user, uint32_t ms);
     bool (*poll)(void* user, host_event* out);
     void (*present)(void* user, const uint8_t* page, const palette* pal);
