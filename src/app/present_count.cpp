@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "base/fs.h"
 #include "host/sdl_host.h"
 
 namespace {
@@ -31,7 +32,7 @@ void counted_present(void*, const uint8_t* page, const palette* pal) {
 }
 
 void write_report() {
-    std::FILE* f = std::fopen(report_path, "w");
+    std::FILE* f = fs_open(report_path, "w");
     if (!f) return;
     std::fprintf(f, "presents %llu\nfirst_present_ns %lld\ncpu_at_first_present_us %lld\n", presents,
                  first_present_ns, (long long)(cpu_at_first_present_s * 1e6));

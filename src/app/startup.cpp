@@ -196,7 +196,7 @@ int run_playback(const game_command_line* cl) {
         return 1;
     }
     if (window) std::atexit(host_teardown);
-    play_recording(set, cl->demo_mode);
+    play_recording(set, cl->demo_mode, cl->levelstat_path);
 }
 
 int run_game_program(int argc, char** argv, bool user_scores, const char* expected_hex) {
@@ -244,6 +244,7 @@ int run_game_program(int argc, char** argv, bool user_scores, const char* expect
     options.key_repeat = 1;
     options.original = run.original;
     options.smooth = run.smooth;
+    options.timer = run.timer;
     options.smooth_stepping = 1;
     options.fps = run.fps;
     options.no_sound = run.sound ? 0 : 1;
@@ -255,7 +256,7 @@ int run_game_program(int argc, char** argv, bool user_scores, const char* expect
     // A file-size limit must fail the score file's write, not end the game.
     ignore_file_size_signal();
     // The game ends the process itself, with status 0, when the player quits.
-    if (cl.record_path) record_game(set, &options, cl.record_path);
+    if (cl.record_path) record_game(set, &options, cl.record_path, cl.levelstat_path);
     run_game(set, &options);
 }
 
