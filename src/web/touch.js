@@ -50,14 +50,14 @@ Module.touch = (function () {
     for (const code of control.codes) key(code, down, false);
   }
 
-  // Ctrl and a letter, pressed as fingers press them: Ctrl first, the letter
-  // a moment later, both let go soon after. The game takes Ctrl and the
-  // letter in one poll for the letter alone.
+  // Ctrl and a letter (pause, quit): one press of both, however long the finger stays.
   function chord(letter) {
     key('ControlLeft', true, true);
-    setTimeout(() => key(letter, true, true), 50);
-    setTimeout(() => key(letter, false, true), 200);
-    setTimeout(() => key('ControlLeft', false, false), 250);
+    key(letter, true, true);
+    setTimeout(() => {
+      key(letter, false, true);
+      key('ControlLeft', false, false);
+    }, 150);
   }
 
   // ---- the elements -------------------------------------------------------------

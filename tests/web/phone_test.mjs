@@ -294,6 +294,8 @@ const cases = {
     await sleep(800);
     await f.tap(await spot(page, 'screen'));
     await until(page, () => Module.page.state().startsWith('wait=0 level=1'), 'the lobby after the help', 4000);
+    // Keys during the lobby's scroll-in are dropped, as the keyboard's are.
+    await sleep(800);
     await f.tap(await spot(page, 't-pause'));
     await until(page, () => Module.page.state().startsWith('wait=2 level=1'), 'the pause', 4000);
     await sleep(300);
