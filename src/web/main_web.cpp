@@ -13,6 +13,7 @@
 #include "assets/assets.h"
 #include "assets/extract.h"
 #include "game/game.h"
+#include "game/state_keys.h"
 #include "host/audio.h"
 #include "host/host.h"
 #include "web/web_host.h"
@@ -119,6 +120,12 @@ EMSCRIPTEN_KEEPALIVE void web_play_tune(int tune) {
 EMSCRIPTEN_KEEPALIVE int web_touch_screen() {
     if (!live) return -1;
     return live_wait == 2 && live->entry_open ? 3 : live_wait;
+}
+
+// Called by the page when it is hidden for good (pagehide): the newest play
+// frame is kept to continue, as a quit in play keeps it.
+EMSCRIPTEN_KEEPALIVE void web_keep_game() {
+    if (live) state_keep_on_quit(live);
 }
 
 EMSCRIPTEN_KEEPALIVE const char* web_extract(const char* path, int* ok) {

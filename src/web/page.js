@@ -440,14 +440,26 @@ Module.page = (function () {
     });
   }
 
-  // The game writes score.dat whenever a name was entered; the page notices
-  // and stores it.
+  // The game writes score.dat whenever a name was entered, and its saves
+  // beside it (F2, a quit in play, a game continued or finished); the page
+  // notices and stores them.
+  const SAVES = ['/data/quicksave.dat', '/data/continue.dat'];
+  let savesSeen = '';
   function watchScores() {
     const m = modified(SCORES);
-    if (m !== scoresSeen) {
+    const saves = SAVES.map(modified).join();
+    if (m !== scoresSeen || saves !== savesSeen) {
       scoresSeen = m;
+      savesSeen = saves;
       store();
     }
+  }
+
+  // A page hidden for good during a game keeps it, as closing the window does.
+  function keepGame() {
+    if (typeof _web_keep_game !== 'function') return;
+    _web_keep_game();
+    watchScores();
   }
 
   // ---- the player's own assets ---------------------------------------------
@@ -546,6 +558,7 @@ Module.page = (function () {
     });
     byId('open-assets').addEventListener('click', backToOpenAssets);
     setInterval(watchScores, 250);
+    window.addEventListener('pagehide', keepGame);
   }
 
   Module.arguments = commandLine();
