@@ -9,7 +9,8 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
-import { findChromium, launch, loadPuppeteer, sleep, until } from './browser.mjs';
+import { findChromium, launch, loadPuppeteer, until } from './browser.mjs';
+import { openPage, recordInPage, verifyInPage } from './page_recordings.mjs';
 
 const [pagePath, buildArg] = process.argv.slice(2);
 const buildDir = path.resolve(buildArg || 'build');
@@ -36,44 +37,9 @@ function desktop(args, cwd) {
   return { status: r.status, out: r.stdout.split('\n').filter((l) => l), err: r.stderr.split('\n').filter((l) => l) };
 }
 
-async function openPage(browser) {
-  const page = await browser.newPage();
-  page.errors = [];
-  page.on('pageerror', (e) => page.errors.push(e.message));
-  await page.goto(pageUrl);
-  await until(page, () => Module.recordings && Module.page.stats.frames > 0, 'the first frame');
-  return page;
-}
-
-// Chooses `file` with the page's own button; the page reloads and runs it.
-async function choose(page, button, file) {
-  const [chooser] = await Promise.all([page.waitForFileChooser(), page.click(button)]);
-  await Promise.all([page.waitForNavigation(), chooser.accept([file])]);
-}
-
-async function verifyInPage(page, file) {
-  await choose(page, '#verify-recording', file);
-  await until(page, () => !document.getElementById('report').hidden, 'the report', 60000);
-  return page.evaluate(() => ({
-    report: Module.recordings.report(), failure: document.getElementById('failure').textContent,
-  }));
-}
-
-async function downloadsTo(page, folder) {
-  fs.mkdirSync(folder, { recursive: true });
-  const cdp = await page.target().createCDPSession();
-  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder });
-}
-
-async function tap(page, key, ms = 60) {
-  await page.keyboard.down(key);
-  await sleep(ms);
-  await page.keyboard.up(key);
-}
-
 const tests = {
   async 'the page verifies the desktop\'s recordings with its figures and level statistics'(browser) {
-    const page = await openPage(browser);
+    const page = await openPage(browser, pageUrl);
     const files = fs.readdirSync(demos).filter((n) => n.endsWith('.dem')).sort();
     assert.ok(files.length >= 8, `only ${files.length} demos`);
     for (const name of files) {
@@ -95,7 +61,7 @@ const tests = {
     const bytes = fs.readFileSync(path.join(demos, 'hopping_boss_original.dem'));
     bytes[18] ^= 0xff;
     fs.writeFileSync(other, bytes);
-    const page = await openPage(browser);
+    const page = await openPage(browser, pageUrl);
     for (const file of [junk, other]) {
       const want = desktop(['--verify', path.basename(file)], scratch);
       assert.equal(want.status, 1);
@@ -109,28 +75,9 @@ const tests = {
   },
 
   async 'a game recorded in the page downloads as a .dem that the desktop verifies with the page\'s figures'(browser) {
-    const page = await openPage(browser);
+    const page = await openPage(browser, pageUrl);
     const downloads = path.join(scratch, 'downloads');
-    await downloadsTo(page, downloads);
-    await Promise.all([page.waitForNavigation(), page.click('#record')]);
-    await until(page, () => Module.recordings.mode() === 'record' && Module.page.state().startsWith('wait=1'),
-      'the title, recording');
-    assert.equal(await page.$eval('#record', (b) => b.textContent), 'Stop and download the recording');
-    await page.focus('#screen');
-    await sleep(300);
-    await tap(page, 'Enter');
-    await until(page, () => Module.page.state().startsWith('wait=0 level=1 x=64 y=109'), 'the lobby', 5000);
-    await tap(page, 'ArrowDown', 150);
-    await until(page, () => Module.page.state().startsWith('wait=2 level=2'), 'the map screen', 5000);
-    await tap(page, 'Enter');
-    await until(page, () => Module.page.state().startsWith('wait=0 level=2'), 'level 2', 5000);
-    await tap(page, 'ArrowRight', 900);
-    await sleep(500);
-    await page.click('#record');
-    const file = path.join(downloads, 'brimwald-run.dem');
-    await until(page, () => Module.recordings.made.name !== null, 'the download', 10000);
-    for (let i = 0; i < 100 && !fs.existsSync(file); i++) await sleep(50);
-    assert.ok(fs.existsSync(file), `no download: ${fs.readdirSync(downloads)}`);
+    const file = await recordInPage(page, downloads);
     const want = desktop(['--verify', 'brimwald-run.dem'], downloads);
     assert.equal(want.status, 0, want.err.join('\n'));
     assert.match(want.out[0], /: [0-9]+ frames, level 2, score [0-9]+, state [0-9a-f]{16}: as recorded$/);
@@ -143,7 +90,7 @@ const tests = {
   },
 
   async 'a recording dropped on the page plays in the canvas'(browser) {
-    const page = await openPage(browser);
+    const page = await openPage(browser, pageUrl);
     const bytes = [...fs.readFileSync(path.join(demos, 'hopping_boss_improved.dem'))];
     await Promise.all([page.waitForNavigation(), page.evaluate((data) => {
       const dt = new DataTransfer();
