@@ -68,11 +68,52 @@ printf '%s\r\n' '@echo off' "\"$cli\" --version" 'echo status %ERRORLEVEL%' "\"$
 mapfile -t said < <(tr -d '\r' <"$work/out" | grep -a -v -e '^[0-9a-f]*:fixme:')
 (cd "$work/elsewhere" && "$wine" "$dir/brimwald.exe" --no-such-option >/dev/null 2>"$work/usage")
 usage=$(tr -d '\r' <"$work/usage")
-[[ "${#said[@]}" = 6 && "${said[0]}" =~ ^brimwald\ [0-9.]+,\ SDL\ [0-9]+\.[0-9]+\.[0-9]+$ &&
+# --verify's report may follow its first line; no status comes in between.
+n=${#said[@]}
+between=$(printf '%s\n' "${said[@]:3:n-6}" | grep -c '^status' || true)
+[[ "$n" -ge 6 && "${said[0]}" =~ ^brimwald\ [0-9.]+,\ SDL\ [0-9]+\.[0-9]+\.[0-9]+$ &&
    "${said[1]}" = "status 0" && "${said[2]}" =~ ^brimwald:\ walk\.dem:\ .*:\ as\ recorded$ &&
-   "${said[3]}" = "status 0" && "${said[4]}" = "$usage" && "$usage" =~ ^usage:\ brimwald\  &&
-   "${said[5]}" = "status 2" ]] ||
+   "$between" = 0 && "${said[n-3]}" = "status 0" && "${said[n-2]}" = "$usage" &&
+   "$usage" =~ ^usage:\ brimwald\  && "${said[n-1]}" = "status 2" ]] ||
   { fail "brimwald-cli.exe from cmd printed (the usage line: $usage):"; printf '    %s\n' "${said[@]}"; }
+
+# Started as a shortcut starts it (no console, no standard streams), a bad
+# command line shows that usage line in a message box (Wine's trace of the
+# windows made shows its text), waits for it, and ends with status 2.
+if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+  xvfb=$!
+  for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+  display=:$(cat "$work/display")
+  # Wine's desktop process belongs to the server, which started without a
+  # display: a server of its own for this start.
+  "$(dirname "$wine")/wineserver" -w
+  (cd "$work/elsewhere" && env -u SDL_VIDEO_DRIVER DISPLAY="$display" WINEDEBUG=-all,trace+win timeout 60 \
+    "$wine" start /wait /unix "$dir/brimwald.exe" --no-such-option </dev/null >/dev/null 2>"$work/windows"
+    echo $? >"$work/box_status") &
+  started=$!
+  box=
+  for _ in $(seq 100); do
+    box=$(DISPLAY=$display xdotool search --name '^Brimwald$' 2>/dev/null | head -n 1)
+    [ -n "$box" ] && break
+    sleep 0.2
+  done
+  if [ -n "$box" ]; then
+    sleep 0.5
+    grep -a -q -F "L\"$usage\"" "$work/windows" ||
+      fail "the message box does not say the usage line: $(grep -a -o 'L"usage[^"]*"' "$work/windows" | head -n 1)"
+    DISPLAY=$display xdotool windowfocus --sync "$box" key --window "$box" Return
+  else
+    fail "a bad command line from a shortcut showed no message box"
+  fi
+  wait "$started"
+  [ "$(cat "$work/box_status" 2>/dev/null)" = 2 ] ||
+    fail "after the message box the status was $(cat "$work/box_status" 2>/dev/null), not 2"
+  kill "$xvfb" 2>/dev/null
+  wait "$xvfb" 2>/dev/null
+else
+  echo "skipped: the message box of a bad command line (no Xvfb or xdotool)"
+fi
 
 # The installer, silently, into a folder of its own.
 drive=$WINEPREFIX/drive_c
