@@ -23,7 +23,7 @@ async function choose(page, button, file) {
 // failure's sentence (empty when there is none).
 export async function verifyInPage(page, file) {
   await choose(page, '#verify-recording', file);
-  await until(page, () => !document.getElementById('report').hidden, 'the report', 60000);
+  await until(page, () => { const r = document.getElementById('report'); return r && !r.hidden; }, 'the report', 60000);
   return page.evaluate(() => ({
     report: Module.recordings.report(), failure: document.getElementById('failure').textContent,
   }));
@@ -47,8 +47,9 @@ async function tap(page, key, ms = 60) {
 export async function recordInPage(page, folder) {
   await downloadsTo(page, folder);
   await Promise.all([page.waitForNavigation(), page.click('#record')]);
-  await until(page, () => Module.recordings.mode() === 'record' && Module.page.state().startsWith('wait=1'),
-    'the title, recording');
+  // Right after the reload the page's script may not have run yet.
+  await until(page, () => window.Module && Module.recordings && Module.page && Module.recordings.mode() === 'record' &&
+    Module.page.stats.frames > 0 && Module.page.state().startsWith('wait=1'), 'the title, recording');
   if ((await page.$eval('#record', (b) => b.textContent)) !== 'Stop and download the recording')
     throw new Error('the record button does not offer the stop');
   await page.focus('#screen');

@@ -97,7 +97,8 @@ const tests = {
       dt.items.add(new File([new Uint8Array(data)], 'hopping_boss_improved.dem'));
       document.dispatchEvent(new DragEvent('drop', { dataTransfer: dt, bubbles: true, cancelable: true }));
     }, bytes)]);
-    await until(page, () => Module.recordings && Module.recordings.mode() === 'play' && Module.page.stats.frames > 30,
+    await until(page, () => window.Module && Module.recordings && Module.page && Module.recordings.mode() === 'play' &&
+      Module.page.stats.frames > 30,
       'frames of the playback', 10000);
     assert.deepEqual(page.errors, []);
     await page.close();
