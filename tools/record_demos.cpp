@@ -25,8 +25,8 @@ using namespace level_2_steps;
 
 std::string recording;
 
-void record_entry(const asset_set* set, const game_options* options) {
-    record_game(set, options, recording.c_str());
+int record_entry(const asset_set* set, const game_options* options) {
+    return record_game(set, options, recording.c_str());
 }
 
 // The first place of the table and the two bosses' item flags (1: alive).

@@ -70,7 +70,7 @@ void record_key_wait(game_state* g, void*) {
     if (rec.chained.key_hook) rec.chained.key_hook(g, rec.chained.user_data);
 }
 
-// The game quits through exit(); the trailer follows it.
+// The game has quit: the trailer follows.
 void finish_recording() {
     if (!rec.active) return;
     host_use_tap(nullptr);
@@ -94,7 +94,8 @@ struct player {
     demo_record next;
     bool have_next;
     bool out_of_data;
-    bool finished;
+    bool bad;       // a bad record was met after the game had quit
+    bool finished;  // the game has quit, or the playback ended it
     uint64_t presents;
     bool paced;
     uint32_t first_clock;
@@ -119,13 +120,14 @@ void say_timedemo() {
                 pl.frames);
 }
 
-// Ends the process from inside the game: the exit handler stays quiet.
+// Ends the game from inside a host call, with the status the playback ends
+// with; finish_playback then stays quiet.
 [[noreturn]] void end_playback(int status) {
     if (!pl.finished && status == 0) say_timedemo();
     pl.finished = true;
     std::fflush(stdout);
     std::fflush(stderr);
-    std::exit(status);
+    end_game(status);
 }
 
 [[noreturn]] void went_another_way(const char* what) {
@@ -160,7 +162,9 @@ bool peek() {
     demo_read_result r = demo_read(&pl.reader, &pl.next, msg, sizeof msg);
     if (r == DEMO_READ_BAD) {
         print_error("brimwald: %s\n", msg);
-        end_playback(1);
+        if (!pl.finished) end_playback(1);
+        pl.out_of_data = pl.bad = true;
+        return false;
     }
     if (r == DEMO_READ_END_OF_DATA) {
         pl.out_of_data = true;
@@ -276,13 +280,13 @@ bool played_tick(game_state* g, int, void*) {
 
 void played_key_wait(game_state* g, void*) { pl.g = g; }
 
-// The game quit as the recording did: its end must follow, and agree.
-void finish_playback() {
-    if (pl.finished) return;
-    pl.finished = true;
+// The game quit as the recording did: its end must follow, and agree. The
+// status the playback ends with.
+int finish_playback() {
     uint64_t digest = pl.g ? game_digest(pl.g) : 0;
     int status = 0;
     if (!peek()) {
+        if (pl.bad) return 1;
         if (pl.mode == DEMO_VERIFY) {
             say_no_end();
             status = 1;
@@ -314,12 +318,12 @@ void finish_playback() {
     say_timedemo();
     std::fflush(stdout);
     std::fflush(stderr);
-    if (status != 0) std::_Exit(status);
+    return status;
 }
 
 }  // namespace
 
-void record_game(const asset_set* set, const game_options* options, const char* path) {
+int record_game(const asset_set* set, const game_options* options, const char* path) {
     game_options o = *options;
     rec.chained = *options;
     if (!o.high_scores) {
@@ -344,14 +348,15 @@ void record_game(const asset_set* set, const game_options* options, const char* 
     char msg[512];
     if (demo_writer_open(&rec.writer, path, &h, msg, sizeof msg)) {
         rec.active = true;
-        std::atexit(finish_recording);
         host_use_tap(&recording_tap);
     } else {
         print_error("brimwald: %s; play goes on without it\n", msg);
     }
     o.tick_hook = record_tick;
     o.key_hook = record_key_wait;
-    run_game(set, &o);
+    int status = run_game(set, &o);
+    finish_recording();
+    return status;
 }
 
 bool open_recording(const char* path, const asset_set* set, char* msg, size_t size) {
@@ -382,7 +387,7 @@ bool open_recording(const char* path, const asset_set* set, char* msg, size_t si
     return true;
 }
 
-void play_recording(const asset_set* set, int mode) {
+int play_recording(const asset_set* set, int mode) {
     pl.mode = mode;
     const demo_header& h = pl.reader.header;
     game_options o = {};
@@ -413,8 +418,14 @@ void play_recording(const asset_set* set, int mode) {
     }
     backend.gate = mode == DEMO_PLAY ? HOST_WINDOW_GATE : HOST_EVERY_PRESENT;
     backend.choose_vsync = played_vsync;
-    std::atexit(finish_playback);
     pl.started = std::chrono::steady_clock::now();
     host_use_backend(&backend);
-    run_game(set, &o);
+    int status = run_game(set, &o);
+    // A quit the recording holds; the playback's own ends have said theirs.
+    if (!pl.finished) {
+        pl.finished = true;
+        status = finish_playback();
+    }
+    demo_reader_close(&pl.reader);
+    return status;
 }

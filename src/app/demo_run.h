@@ -13,8 +13,8 @@ enum : int { DEMO_PLAY = 1, DEMO_VERIFY = 2, DEMO_TIMEDEMO = 3 };
 // the suite's demos: the game plays as usual while `path` receives what the
 // host hands it; the options' hooks still run. A recording that cannot be
 // written is one line on standard error, and play goes on. The trailer is
-// written as the process ends.
-[[noreturn]] void record_game(const asset_set* set, const game_options* options, const char* path);
+// written when the game quits; returns run_game's status.
+int record_game(const asset_set* set, const game_options* options, const char* path);
 
 // Called by the start-up before any window opens: reads the recording's
 // header and checks that it was made on this set. False with one sentence.
@@ -26,6 +26,6 @@ bool open_recording(const char* path, const asset_set* set, char* msg, size_t si
 // DEMO_VERIFY with no window on the recording's own clock, printing the
 // frames, level, score and state digest; DEMO_TIMEDEMO with every frame
 // presented on the open window and no sleeping, printing frames a second.
-// Exits 0, or 1 when the playback went another way than the recording or a
+// Returns 0, or 1 when the playback went another way than the recording or a
 // record is bad.
-[[noreturn]] void play_recording(const asset_set* set, int mode);
+int play_recording(const asset_set* set, int mode);

@@ -66,6 +66,8 @@ void count_presents_if_asked() {
     };
     follow_window_gate();
     host_use_backend(&counting);
-    // Registered after the host's teardown, so it runs before it.
-    std::atexit(write_report);
+}
+
+void finish_present_count() {
+    if (report_path && *report_path) write_report();
 }
