@@ -19,7 +19,7 @@ constexpr named_key KEY_NAMES[] = {
     {"Equals", 46},        {"LeftBracket", 47},   {"RightBracket", 48},   {"Backslash", 49},
     {"Semicolon", 51},     {"Apostrophe", 52},    {"Grave", 53},          {"Comma", 54},
     {"Period", 55},        {"Slash", 56},         {"F2", 59},             {"F3", 60},
-    {"F4", 61},            {"F5", 62},            {"F7", 64},             {"F10", 67},
+    {"F5", 62},            {"F7", 64},             {"F10", 67},
     {"F11", 68},           {"Insert", 73},        {"Home", 74},           {"PageUp", 75},
     {"Delete", 76},        {"End", 77},           {"PageDown", 78},       {"Right", 79},
     {"Left", 80},          {"Down", 81},          {"Up", 82},             {"KeypadDivide", 84},
@@ -294,6 +294,8 @@ const setting_row SETTING_ROWS[] = {
      SETTING_WINDOW, 0, 0, FIELD(window_w), 0, {}, 0, nullptr},
     {"display", "The display the game opens on, 1 for the first, or auto for the primary one.", SETTING_DISPLAY, 1,
      MAX_DISPLAY, FIELD(display), 0, {}, 0, nullptr},
+    {"timer", "The run timer under the play area in IMPROVED mode, on or off; F4 switches.", SETTING_SWITCH, 0, 1,
+     FIELD(timer), 0, {}, 0, nullptr},
     {"key_left", "Walk left.", SETTING_KEY, 0, 0, KEY_FIELD(ACTION_LEFT), 80, {}, 75,
      "\n# The keys of the game's actions: A to Z, 0 to 9, Space, Left, Right, Up, Down,\n"
      "# Keypad0 to Keypad9 and the other names that brimwald(6) lists.\n"},
