@@ -18,6 +18,8 @@
 #include "web/web_host.h"
 
 EM_JS(void, page_using_assets, (int own, int kept), { Module.page.usingAssets(own != 0, kept != 0); });
+// touch.js's vibration: 0 a jump, 1 a hit.
+EM_JS(void, page_feel, (int what), { Module.touch.feel(what); });
 
 namespace {
 
@@ -25,9 +27,25 @@ namespace {
 const game_state* live = nullptr;
 int live_wait = -1;  // the tick wait's mode (0 play, 1 title), or 2 in a key wait
 
+// The player's rise and energy at the last play frame, to tell a jump and a hit.
+int8_t felt_dy = 0;
+uint8_t felt_energy = 0, felt_level = 0;
+
+void feel(const game_state* g) {
+    const object* p = &g->objects[PLAYER_SLOT];
+    if (g->level == felt_level) {
+        if (p->dy < 0 && felt_dy >= 0) page_feel(0);
+        if (p->energy < felt_energy) page_feel(1);
+    }
+    felt_dy = p->dy;
+    felt_energy = p->energy;
+    felt_level = g->level;
+}
+
 bool note_tick(game_state* g, int mode, void*) {
     live = g;
     live_wait = mode;
+    if (mode == 0) feel(g);
     return false;
 }
 
@@ -75,11 +93,25 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE const char* web_debug_state() {
     if (!live) return "none";
     const object* p = &live->objects[PLAYER_SLOT];
+    // The keys the game's keyboard holds, by their codes: "57+72", or "none".
+    char keys[64] = "none";
+    int used = 0;
+    for (int code = 1; code < KEY_CODES && used < int(sizeof keys) - 5; code++)
+        if (live->keyboard.down[code])
+            used += std::snprintf(keys + used, sizeof keys - used, "%s%d", used ? "+" : "", code);
     std::snprintf(state_line, sizeof state_line,
-                  "wait=%d level=%u x=%d y=%d lives=%u score=%d best=%d second=%d mode=%s fps=%u", live_wait,
-                  live->level, p->x, p->y, live->lives, live->score, live->high_scores[0].score,
-                  live->high_scores[1].score, live->original ? "original" : "improved", live->pacer.fps);
+                  "wait=%d level=%u x=%d y=%d lives=%u score=%d best=%d second=%d keys=%s mode=%s fps=%u",
+                  live_wait, live->level, p->x, p->y, live->lives, live->score, live->high_scores[0].score,
+                  live->high_scores[1].score, keys, live->original ? "original" : "improved",
+                  live->pacer.fps);
     return state_line;
+}
+
+// What the touch controls offer: -1 before the game, 0 play, 1 the title,
+// 2 a screen waiting for a key, 3 the name entry.
+EMSCRIPTEN_KEEPALIVE int web_touch_screen() {
+    if (!live) return -1;
+    return live_wait == 2 && live->entry_open ? 3 : live_wait;
 }
 
 EMSCRIPTEN_KEEPALIVE const char* web_extract(const char* path, int* ok) {

@@ -421,7 +421,8 @@ Module.page = (function () {
 
   return {
     openCanvas, show, fail, say, toggleFullscreen, download, pollGamepads,
-    usingAssets, stats, store,
+    usingAssets, stats, store, startAudio,
+    usage: USAGE,  // for touch.js, whose keys are the keyboard's
     state: () => UTF8ToString(_web_debug_state()),
   };
 })();
