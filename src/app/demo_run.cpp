@@ -398,6 +398,7 @@ int record_game(const asset_set* set, const game_options* options, const char* p
     // The statistics come from the game itself: finish_recording writes them even when the recording is not.
     o.tick_hook = record_tick;
     o.key_hook = record_key_wait;
+    o.saves_in_memory = 1;
     o.level_hook = record_level;
     int status = run_game(set, &o);
     finish_recording();
@@ -452,6 +453,7 @@ int play_recording(const asset_set* set, int mode, const char* levelstat_path) {
     o.start_entry = {h.start_x, h.start_y, h.start_pose};
     o.tick_hook = played_tick;
     o.key_hook = played_key_wait;
+    o.saves_in_memory = 1;
     o.level_hook = played_level;
 
     static host_backend backend;

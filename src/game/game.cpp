@@ -7,6 +7,8 @@
 
 #include "base/check.h"
 #include "game/doors.h"
+#include "game/input.h"
+#include "game/state_keys.h"
 #include "host/audio.h"
 #include "render/screens.h"
 #include "render/text.h"
@@ -56,6 +58,7 @@ void set_up(game_state* g, const asset_set* set, const game_options* o) {
         std::memcpy(g->high_scores, o->high_scores, sizeof g->high_scores);
     else
         load_high_scores(g->high_scores, g->score_path);
+    state_keys_start(g, o->saves_in_memory);
 }
 
 // Lives, score and items of a fresh game, entered at `entry`.
@@ -72,15 +75,22 @@ void begin_game(game_state* g, entry_point entry) {
     g->companion_active = 0;
     g->invulnerable_timer = 0;
     g->high_jump_timer = 0;
+    state_new_game(g);
 }
 
 void new_game(game_state* g) {
     refill_energy(g);
     int place = score_place(g->high_scores, g->score);
-    if (place >= 1 && place <= HIGH_SCORES) enter_high_score(g, place);
+    // An aided game's score never enters the table: aided and unaided games do not mix there.
+    if (place >= 1 && place <= HIGH_SCORES && g->aided)
+        show_notice(g, "AIDED: SCORE NOT LISTED");
+    else if (place >= 1 && place <= HIGH_SCORES)
+        enter_high_score(g, place);
     play_tune(g, TUNE_TITLE);
     begin_game(g, GAME_START);
+    g->title_offer = continue_waits(g);
     title_screen(g);
+    g->title_offer = 0;
 }
 
 // A game started on a chosen level: no title, and past the lobby the weapon
@@ -131,6 +141,7 @@ void play_games(void* user) {
     const game_options* options = static_cast<game_run*>(user)->options;
     set_up(g, static_cast<game_run*>(user)->set, options);
     bool started = options->start_level >= 1 && options->start_level <= LEVEL_COUNT;
+    bool continuing = !started && options->continue_game;
     for (;;) {
         g->level = 1;
         g->object_count = 0;
@@ -139,6 +150,11 @@ void play_games(void* user) {
         if (started) {
             start_game_on(g, options->start_level, options->start_entry);
             started = title = false;
+        } else if (continuing) {
+            // Level 1 is set up as a new game's; the first play frame then loads the kept game over it.
+            start_game_on(g, 1, GAME_START);
+            g->state_request = STATE_CONTINUE;
+            continuing = title = false;
         }
         do {
             g->score_changed = 1;
@@ -164,6 +180,7 @@ void play_games(void* user) {
             player->kind = KIND_PLAYER;
             if (g->level >= 2 && g->level <= 16) map_screen(g, MAP_PICTURE, true);
         } while (g->lives != 0);
+        state_game_finished(g);
     }
 }
 
@@ -228,6 +245,7 @@ bool level_start_entry(const asset_set* set, int level, entry_point* out) {
 void quit_game(game_state* g) {
     leave_lookahead(g);
     if (g->entry_open) keep_high_score(g);
+    state_keep_on_quit(g);
     end_game(0);
 }
 
