@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -162,7 +163,7 @@ int main(int argc, char** argv) {
             host_report_failure(msg);
             return 1;
         }
-        play_recording(set, cl.demo_mode);
+        std::exit(play_recording(set, cl.demo_mode));
     }
     if (!host_open("Brimwald", msg, sizeof msg)) {
         host_report_failure(msg);
@@ -179,6 +180,7 @@ int main(int argc, char** argv) {
     options.no_sound = cl.no_sound ? 1 : 0;
     options.tick_hook = note_tick;
     options.key_hook = note_key_wait;
-    if (cl.record_path) record_game(set, &options, cl.record_path);
-    run_game(set, &options);
+    int status = cl.record_path ? record_game(set, &options, cl.record_path) : run_game(set, &options);
+    // The page learns of the end through the runtime's exit (Module.onExit).
+    std::exit(status);
 }
