@@ -4,7 +4,9 @@
 #include "app/present_count.h"
 
 #include <SDL3/SDL.h>
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 #include <atomic>
 #include <chrono>
@@ -27,9 +29,13 @@ long long switches_at_first_present = 0;
 
 // The calling thread's voluntary context switches: how often it slept and woke.
 long long thread_switches() {
+#ifdef _WIN32
+    return 0;  // Windows counts none per thread; tools/bench measures on Linux
+#else
     rusage u = {};
     getrusage(RUSAGE_THREAD, &u);
     return u.ru_nvcsw;
+#endif
 }
 
 // ---- the key probe ------------------------------------------------------------
