@@ -37,7 +37,7 @@ std::string shown(const settings& s) {
 
 const std::string DEFAULTS =
     "mode=IMPROVED fps=30 smooth=on sound=on fullscreen=off integer=off window=auto display=auto timer=off "
-    "keys=Left,Right,Up,Down,Space,Keypad5,M";
+    "keys=Left,Right,Up,Down,Space,Keypad5,M,F2,F3,Delete";
 
 void collect(int line, const char* sentence, void* user) {
     *static_cast<std::string*>(user) += std::to_string(line) + ": " + sentence + "\n";
@@ -66,12 +66,12 @@ TEST(SettingsFile, WhatEachFileGivesAndSays) {
          "window = 1280x960\ndisplay = 2\ntimer = on\nkey_left = A\nkey_right = D\nkey_jump = W\nkey_door = S\n"
          "key_fire = J\nkey_fire_up = K\nkey_bomb = L\n",
          "mode=ORIGINAL fps=60 smooth=off sound=off fullscreen=on integer=on window=1280x960 display=2 "
-         "timer=on keys=A,D,W,S,J,K,L",
+         "timer=on keys=A,D,W,S,J,K,L,F2,F3,Delete",
          ""},
         {"case, spaces, tabs, CR LF and a byte-order mark",
          "\xEF\xBB\xBF  MODE\t=\toriginal  \r\nSmooth=OFF\r\nkey_fire = space\r\n",
          "mode=ORIGINAL fps=30 smooth=off sound=on fullscreen=off integer=off window=auto display=auto "
-         "timer=off keys=Left,Right,Up,Down,Space,Keypad5,M",
+         "timer=off keys=Left,Right,Up,Down,Space,Keypad5,M,F2,F3,Delete",
          ""},
         {"no last newline", "fps = 45", replace_all(DEFAULTS, "fps=30", "fps=45"), ""},
         {"no equals sign", "fps 60\nsound = off\n", replace_all(DEFAULTS, "sound=on", "sound=off"),
@@ -80,7 +80,7 @@ TEST(SettingsFile, WhatEachFileGivesAndSays) {
          "1: expected a setting as NAME = VALUE, or a comment beginning with #\n"},
         {"unknown setting", "colour = red\n", DEFAULTS,
          "1: \"colour\" is no setting; expected mode, fps, smooth, sound, fullscreen, integer_scaling, window, "
-         "display, timer or key_left, key_right, key_jump, key_door, key_fire, key_fire_up, key_bomb\n"},
+         "display, timer or key_left, key_right, key_jump, key_door, key_fire, key_fire_up, key_bomb, key_quick_save, key_quick_load, key_rewind\n"},
         {"bad values",
          "mode = FAST\nfps = 9\nfps = 501\nfps = 60x\nfps = -30\nsmooth = maybe\nwindow = 319x240\n"
          "window = 640\nwindow = 99999x480\ndisplay = 0\ndisplay = 65\nsound =\ntimer = 1\n",
@@ -126,7 +126,7 @@ TEST(SettingsFile, WhatEachFileGivesAndSays) {
          replace_all(DEFAULTS, "fps=30", "fps=60"),
          "1: expected text, but the line holds a zero byte\n"
          "2: \"??\" is no setting; expected mode, fps, smooth, sound, fullscreen, integer_scaling, window, "
-         "display, timer or key_left, key_right, key_jump, key_door, key_fire, key_fire_up, key_bomb\n"},
+         "display, timer or key_left, key_right, key_jump, key_door, key_fire, key_fire_up, key_bomb, key_quick_save, key_quick_load, key_rewind\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -142,7 +142,7 @@ TEST(SettingsFile, WhatIsWrittenReadsBackTheSame) {
     std::string text = "mode = ORIGINAL\nfps = 75\nsmooth = off\nsound = off\nfullscreen = on\n"
                        "integer_scaling = on\nwindow = 1000x750\ndisplay = 3\ntimer = on\nkey_left = Keypad4\n"
                        "key_right = Keypad6\nkey_jump = LeftShift\nkey_door = Keypad2\nkey_fire = F11\n"
-                       "key_fire_up = Slash\nkey_bomb = 0\n";
+                       "key_fire_up = Slash\nkey_bomb = 0\nkey_quick_save = F10\nkey_quick_load = Insert\nkey_rewind = Home\n";
     std::string said;
     default_settings(&changed);
     parse_settings(text.data(), text.size(), &changed, collect, &said);
@@ -174,7 +174,7 @@ TEST(SettingsFile, WhatIsWrittenReadsBackTheSame) {
             previous = line;
             at = end + 1;
         }
-        EXPECT_EQ(settings_lines, 16u);
+        EXPECT_EQ(settings_lines, 19u);
         EXPECT_EQ(commented, settings_lines);
     }
 }
@@ -395,5 +395,5 @@ TEST(SettingsFile, ChangesInPlayAreWrittenAndReadBack) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(shown(back.stored),
               "mode=ORIGINAL fps=60 smooth=off sound=off fullscreen=off integer=off window=800x600 display=auto "
-              "timer=on keys=Left,Right,Up,Down,Space,Keypad5,B");
+              "timer=on keys=Left,Right,Up,Down,Space,Keypad5,B,F2,F3,Delete");
 }

@@ -15,6 +15,7 @@ const help_line GAME_HELP[] = {
     {"--force", "with --extract, replace an assets folder that is there"},
     {"--level N", "start on level N (1 to 20), no title, no high scores"},
     {"--at C,R", "with --level, start at tile column C, feet in tile row R"},
+    {"--continue", "go on from the game kept when the last one quit (IMPROVED mode)"},
     {"--fullscreen", "start in fullscreen"},
     {"--window WxH", "start in a window of W by H pixels"},
     {"--scale N", "start in a window N times 320x200, in its 4:3 shape (1 to 16)"},
@@ -133,6 +134,8 @@ bool parse_game_command_line(int argc, char** argv, game_command_line* out) {
             int32_t level = 0;
             if (!read_decimal(argv[++i], &level) || level < 1 || level > LEVEL_COUNT) return false;
             out->level = level;
+        } else if (std::strcmp(arg, "--continue") == 0) {
+            out->continue_game = true;
         } else if (std::strcmp(arg, "--at") == 0 && has_next) {
             int32_t column = 0, row = 0;
             if (!read_decimal_pair(argv[++i], &column, &row) || column < 0 || column >= MAX_MAP_COLS || row < 0 ||
@@ -155,7 +158,8 @@ bool parse_game_command_line(int argc, char** argv, game_command_line* out) {
     }
     if (out->record_path && out->demo_mode != 0) return false;
     if (out->levelstat_path && !out->record_path && out->demo_mode != DEMO_VERIFY) return false;
-    return (!out->force || out->extract) && (!out->at || out->level != 0);
+    return (!out->force || out->extract) && (!out->at || out->level != 0) &&
+           !(out->continue_game && (out->level != 0 || out->demo_mode != 0 || out->record_path));
 }
 
 bool parse_viewer_command_line(int argc, char** argv, viewer_command_line* out) {

@@ -395,6 +395,7 @@ void record_game(const asset_set* set, const game_options* options, const char* 
     std::atexit(finish_recording);
     o.tick_hook = record_tick;
     o.key_hook = record_key_wait;
+    o.saves_in_memory = 1;
     o.level_hook = record_level;
     run_game(set, &o);
 }
@@ -447,6 +448,7 @@ void play_recording(const asset_set* set, int mode, const char* levelstat_path) 
     o.start_entry = {h.start_x, h.start_y, h.start_pose};
     o.tick_hook = played_tick;
     o.key_hook = played_key_wait;
+    o.saves_in_memory = 1;
     o.level_hook = played_level;
 
     static host_backend backend;

@@ -314,6 +314,7 @@ int run_game_program(int argc, char** argv, bool user_scores, const char* expect
     options.timer = run.timer;
     options.smooth_stepping = 1;
     options.fps = run.fps;
+    options.continue_game = cl.continue_game;
     options.no_sound = run.sound ? 0 : 1;
     if (store.path[0]) {
         options.setting_hook = setting_changed_in_play;

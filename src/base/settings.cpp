@@ -15,6 +15,8 @@ struct action_info {
 constexpr action_info ACTIONS[ACTION_COUNT] = {
     {"key_left", 80, 75},   {"key_right", 79, 77}, {"key_jump", 82, 72}, {"key_door", 81, 80},
     {"key_fire", 44, 57},   {"key_fire_up", 93, 76}, {"key_bomb", 16, 50},
+    // F2, F3 and Delete: keys no edition uses otherwise, which a page can keep from the browser.
+    {"key_quick_save", 59, 60}, {"key_quick_load", 60, 61}, {"key_rewind", 76, 83},
 };
 
 struct named_key {
@@ -109,7 +111,7 @@ struct parse_run {
 };
 
 void say(parse_run* run, int line, const char* format, const char* a = "", const char* b = "") {
-    char sentence[256];
+    char sentence[384];
     std::snprintf(sentence, sizeof sentence, format, a, b);
     run->complain(line, sentence, run->user);
 }
@@ -139,7 +141,8 @@ void parse_line(parse_run* run, int line_number, char* line) {
             if ((unsigned char)*c < 32 || (unsigned char)*c > 126) *c = '?';
         say(run, line_number,
             "\"%s\" is no setting; expected mode, fps, smooth, sound, fullscreen, integer_scaling, window, "
-            "display, timer or key_left, key_right, key_jump, key_door, key_fire, key_fire_up, key_bomb",
+            "display, timer or key_left, key_right, key_jump, key_door, key_fire, key_fire_up, key_bomb, "
+            "key_quick_save, key_quick_load, key_rewind",
             shown);
         return;
     }
@@ -378,9 +381,17 @@ size_t format_settings(const settings* s, char* out, size_t size) {
         "# Fire upward.\n"
         "key_fire_up = %s\n"
         "# Drop a bomb.\n"
-        "key_bomb = %s\n",
+        "key_bomb = %s\n"
+        "# IMPROVED mode: save the game as it stands (a game aided by a load or a\n"
+        "# rewind keeps no high score).\n"
+        "key_quick_save = %s\n"
+        "# Load the game saved last.\n"
+        "key_quick_load = %s\n"
+        "# Run the game backwards while held, up to a minute.\n"
+        "key_rewind = %s\n",
         s->original ? "ORIGINAL" : "IMPROVED", s->fps, on[s->smooth != 0], on[s->sound != 0],
         on[s->fullscreen != 0], on[s->integer_scaling != 0], window, display, on[s->timer != 0], keys[ACTION_LEFT], keys[ACTION_RIGHT], keys[ACTION_JUMP],
-        keys[ACTION_DOOR], keys[ACTION_FIRE], keys[ACTION_FIRE_UP], keys[ACTION_BOMB]);
+        keys[ACTION_DOOR], keys[ACTION_FIRE], keys[ACTION_FIRE_UP], keys[ACTION_BOMB], keys[ACTION_QUICK_SAVE],
+        keys[ACTION_QUICK_LOAD], keys[ACTION_REWIND]);
     return n < 0 ? 0 : size_t(n) < size ? size_t(n) : size - 1;
 }

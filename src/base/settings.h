@@ -8,6 +8,7 @@
 // The game's actions that a player can give another key.
 enum : uint8_t {
     ACTION_LEFT, ACTION_RIGHT, ACTION_JUMP, ACTION_DOOR, ACTION_FIRE, ACTION_FIRE_UP, ACTION_BOMB,
+    ACTION_QUICK_SAVE, ACTION_QUICK_LOAD, ACTION_REWIND,
     ACTION_COUNT,
 };
 

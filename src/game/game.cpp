@@ -8,6 +8,8 @@
 
 #include "base/check.h"
 #include "game/doors.h"
+#include "game/input.h"
+#include "game/state_keys.h"
 #include "host/audio.h"
 #include "render/screens.h"
 #include "render/text.h"
@@ -53,6 +55,7 @@ void set_up(game_state* g, const asset_set* set, const game_options* o) {
         std::memcpy(g->high_scores, o->high_scores, sizeof g->high_scores);
     else
         load_high_scores(g->high_scores, g->score_path);
+    state_keys_start(g, o->saves_in_memory);
 }
 
 // Lives, score and items of a fresh game, entered at `entry`.
@@ -69,15 +72,22 @@ void begin_game(game_state* g, entry_point entry) {
     g->companion_active = 0;
     g->invulnerable_timer = 0;
     g->high_jump_timer = 0;
+    state_new_game(g);
 }
 
 void new_game(game_state* g) {
     refill_energy(g);
     int place = score_place(g->high_scores, g->score);
-    if (place >= 1 && place <= HIGH_SCORES) enter_high_score(g, place);
+    // An aided game's score never enters the table: aided and unaided games do not mix there.
+    if (place >= 1 && place <= HIGH_SCORES && g->aided)
+        show_notice(g, "AIDED: SCORE NOT LISTED");
+    else if (place >= 1 && place <= HIGH_SCORES)
+        enter_high_score(g, place);
     play_tune(g, TUNE_TITLE);
     begin_game(g, GAME_START);
+    g->title_offer = continue_waits(g);
     title_screen(g);
+    g->title_offer = 0;
 }
 
 // A game started on a chosen level: no title, and past the lobby the weapon
@@ -122,6 +132,7 @@ void run_game(const asset_set* set, const game_options* options) {
     game_state* g = &live;
     set_up(g, set, options);
     bool started = options->start_level >= 1 && options->start_level <= LEVEL_COUNT;
+    bool continuing = !started && options->continue_game;
     for (;;) {
         g->level = 1;
         g->object_count = 0;
@@ -130,6 +141,11 @@ void run_game(const asset_set* set, const game_options* options) {
         if (started) {
             start_game_on(g, options->start_level, options->start_entry);
             started = title = false;
+        } else if (continuing) {
+            // Level 1 is set up as a new game's; the first play frame then loads the kept game over it.
+            start_game_on(g, 1, GAME_START);
+            g->state_request = STATE_CONTINUE;
+            continuing = title = false;
         }
         do {
             g->score_changed = 1;
@@ -155,6 +171,7 @@ void run_game(const asset_set* set, const game_options* options) {
             player->kind = KIND_PLAYER;
             if (g->level >= 2 && g->level <= 16) map_screen(g, MAP_PICTURE, true);
         } while (g->lives != 0);
+        state_game_finished(g);
     }
 }
 
@@ -200,6 +217,7 @@ bool level_start_entry(const asset_set* set, int level, entry_point* out) {
 void quit_game(game_state* g) {
     leave_lookahead(g);
     if (g->entry_open) keep_high_score(g);
+    state_keep_on_quit(g);
     std::exit(0);
 }
 

@@ -57,6 +57,11 @@ struct game_options {
     uint8_t scores_read_only;
     // The table to start with; null reads it from score_path.
     const high_score* high_scores;
+    // The first game goes on from the game kept when the last one quit (--continue).
+    uint8_t continue_game;
+    // Saves live in memory only, starting with none: a recording and its
+    // playback see the same saves whatever lies on the disk.
+    uint8_t saves_in_memory;
 };
 
 // The settings the player switches in play: F9, F6, F8, Ctrl+S and F4.
@@ -169,6 +174,12 @@ struct game_state {
     frame_pacer pacer;
     uint8_t redraw;
     uint32_t next_scene_id;
+
+    // Saves and the rewind (IMPROVED mode).
+    uint8_t aided;          // a save was loaded or time rewound in this game
+    uint8_t state_request;  // STATE_*, served at the top of the next play frame
+    uint8_t rewind_held;
+    uint8_t title_offer;    // the title offers to continue the last game
 };
 
 // The lookahead copies the state byte for byte.
