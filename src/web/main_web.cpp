@@ -13,6 +13,7 @@
 #include "assets/assets.h"
 #include "assets/extract.h"
 #include "game/game.h"
+#include "host/audio.h"
 #include "host/host.h"
 #include "web/web_host.h"
 
@@ -104,6 +105,13 @@ EMSCRIPTEN_KEEPALIVE const char* web_debug_state() {
                   live->high_scores[1].score, keys, live->original ? "original" : "improved",
                   live->pacer.fps);
     return state_line;
+}
+
+// For the tests: the tune plays from its start, as the game would play it.
+EMSCRIPTEN_KEEPALIVE void web_play_tune(int tune) {
+    tone tones[HOST_MAX_TONES];
+    int n = tune_tones(tune, tones);
+    audio_play(tones, n, 1);
 }
 
 // What the touch controls offer: -1 before the game, 0 play, 1 the title,
