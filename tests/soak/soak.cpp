@@ -53,6 +53,7 @@
 #include "base/fs.h"
 #include "game/doors.h"
 #include "game/game.h"
+#include "game/state_keys.h"
 #include "game/items.h"
 #include "game/level.h"
 #include "game/player.h"
@@ -480,6 +481,10 @@ void decide_play(uint32_t t) {
     if (chance(300)) option_pair(t, KEY_F6);
     if (chance(300)) option_pair(t, KEY_F8);
     if (chance(80)) option_pair(t, KEY_F9);
+    // Saves, loads and rewinds held up to seconds: none may allocate.
+    if (chance(600)) tap(t, KEY_QUICK_SAVE, 40, 150);
+    if (chance(400)) tap(t, KEY_QUICK_LOAD, 40, 150);
+    if (chance(500)) tap(t, KEY_REWIND, 200, 4000);
     if (chance(40)) with_ctrl(t, KEY_Q);
     if (chance(4)) enqueue(t, 0, true, true);
 }
