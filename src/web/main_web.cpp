@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -165,5 +166,7 @@ int main(int argc, char** argv) {
     options.no_sound = cl.no_sound ? 1 : 0;
     options.tick_hook = note_tick;
     options.key_hook = note_key_wait;
-    run_game(set, &options);
+    int status = run_game(set, &options);
+    // The page learns of the end through the runtime's exit (Module.onExit).
+    std::exit(status);
 }
