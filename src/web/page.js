@@ -372,6 +372,9 @@ Module.page = (function () {
 
   const DATA = '/data', SCORES = '/data/score.dat', OWN = '/data/own-assets';
   let storageWorks = true, syncing = false, syncAgain = false, scoresSeen = 0;
+  // The saves beside score.dat, stored as it is.
+  const SAVES = ['/data/quicksave.dat', '/data/continue.dat'];
+  let savesSeen = '';
 
   function mountStorage() {
     FS.mkdir(DATA);
@@ -387,6 +390,7 @@ Module.page = (function () {
         say('The browser refuses its storage: high scores last only until the page closes.');
       }
       scoresSeen = modified(SCORES);
+      savesSeen = SAVES.map(modified).join();
       removeRunDependency('storage');
     };
     if (!storageWorks) return ready('no IndexedDB');
@@ -443,8 +447,6 @@ Module.page = (function () {
   // The game writes score.dat whenever a name was entered, and its saves
   // beside it (F2, a quit in play, a game continued or finished); the page
   // notices and stores them.
-  const SAVES = ['/data/quicksave.dat', '/data/continue.dat'];
-  let savesSeen = '';
   function watchScores() {
     const m = modified(SCORES);
     const saves = SAVES.map(modified).join();
