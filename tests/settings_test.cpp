@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "app/settings_file.h"
 #include "assets/files.h"
@@ -174,9 +176,92 @@ TEST(SettingsFile, WhatIsWrittenReadsBackTheSame) {
             previous = line;
             at = end + 1;
         }
-        EXPECT_EQ(settings_lines, 19u);
+        EXPECT_EQ(settings_lines, size_t(SETTING_ROW_COUNT));
         EXPECT_EQ(commented, settings_lines);
     }
+}
+
+namespace {
+
+std::string source_file(const std::string& name) {
+    std::ifstream in(std::string(BRIMWALD_SOURCE_DIR) + "/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return lines;
+}
+
+std::string trimmed(const std::string& s) {
+    size_t a = s.find_first_not_of(" \t"), b = s.find_last_not_of(" \t");
+    return a == std::string::npos ? "" : s.substr(a, b - a + 1);
+}
+
+}  // namespace
+
+// The manual's list of settings and the README's example file are the
+// table's: the same names in the same order, a number's range in its entry,
+// and in the README the values the game writes by default.
+TEST(SettingsFile, TheManualAndTheReadmeListTheSettingsOfTheTable) {
+    std::vector<std::string> table;
+    for (int i = 0; i < SETTING_ROW_COUNT; i++) table.push_back(SETTING_ROWS[i].name);
+
+    std::vector<std::string> page = lines_of(source_file("dist/brimwald.6"));
+    auto start = std::find(page.begin(), page.end(), ".SH SETTINGS");
+    ASSERT_NE(start, page.end()) << "the manual has no SETTINGS section";
+    std::vector<std::string> in_page;
+    std::map<std::string, std::string> entry;  // a setting's text in the manual
+    std::vector<std::string> named;            // the settings of the entry being read
+    for (auto line = start + 1; line != page.end() && line->rfind(".SH", 0) != 0; ++line) {
+        // An entry's tag follows .TP, and a further tag of the same entry .TQ.
+        if ((*line == ".TP" || *line == ".TQ") && line + 1 != page.end()) {
+            if (*line == ".TP") named.clear();
+            std::string head = *++line;
+            head = head.substr(head.find(' ') + 1);
+            head.erase(std::remove(head.begin(), head.end(), '"'), head.end());
+            std::string names = head.substr(0, head.find('='));
+            for (size_t at = 0; at <= names.size();) {
+                size_t comma = names.find(',', at);
+                if (comma == std::string::npos) comma = names.size();
+                named.push_back(trimmed(names.substr(at, comma - at)));
+                in_page.push_back(named.back());
+                at = comma + 1;
+            }
+        } else if (line->rfind(".PP", 0) == 0) {
+            named.clear();
+        } else {
+            for (const std::string& n : named) entry[n] += *line + "\n";
+        }
+    }
+    EXPECT_EQ(in_page, table);
+    for (int i = 0; i < SETTING_ROW_COUNT; i++) {
+        const setting_row& row = SETTING_ROWS[i];
+        if (row.kind != SETTING_NUMBER) continue;
+        std::string range = std::to_string(row.min) + " to " + std::to_string(row.max);
+        EXPECT_NE(entry[row.name].find(range), std::string::npos) << row.name << " in the manual lacks " << range;
+    }
+
+    settings defaults;
+    default_settings(&defaults);
+    char text[SETTINGS_TEXT_SIZE];
+    size_t n = format_settings(&defaults, text, sizeof text);
+    std::vector<std::string> written, in_readme;
+    for (const std::string& line : lines_of(std::string(text, n)))
+        if (!line.empty() && line[0] != '#') written.push_back(line);
+    for (const std::string& line : lines_of(source_file("README.md"))) {
+        if (line.rfind("    ", 0) != 0 || line.find(" = ") == std::string::npos) continue;
+        std::string setting = trimmed(line.substr(0, line.find('#')));
+        if (setting.find(' ') != std::string::npos && setting.find(' ') < setting.find('=') - 1) continue;
+        in_readme.push_back(setting);
+    }
+    EXPECT_EQ(in_readme, written);
 }
 
 // The key names are SDL's scancodes, which are the keyboard's USB usages.

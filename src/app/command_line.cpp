@@ -9,7 +9,7 @@
 
 const help_line GAME_HELP[] = {
     {"--original", "start in ORIGINAL mode, the DOS game's timing and drawing"},
-    {"--fps N", "frames a second of IMPROVED drawing, 10 to 500"},
+    {"--fps N", "frames a second of IMPROVED drawing", "fps"},
     {"--assets DIR", "the assets folder to play (or, with --extract, to write)"},
     {"--extract [RSC]", "write the assets folder from TORVEN.RSC and exit"},
     {"--force", "with --extract, replace an assets folder that is there"},
@@ -44,7 +44,14 @@ const int VIEWER_HELP_LINES = int(sizeof VIEWER_HELP / sizeof VIEWER_HELP[0]);
 void print_help(std::FILE* to, const char* usage, const help_line* lines, int count) {
     std::fputs(usage, to);
     std::fputc('\n', to);
-    for (int i = 0; i < count; i++) std::fprintf(to, "  %-18s %s\n", lines[i].option, lines[i].meaning);
+    for (int i = 0; i < count; i++) {
+        const setting_row* row = lines[i].range_of ? setting_row_named(lines[i].range_of) : nullptr;
+        if (row)
+            std::fprintf(to, "  %-18s %s, %d to %d\n", lines[i].option, lines[i].meaning, int(row->min),
+                         int(row->max));
+        else
+            std::fprintf(to, "  %-18s %s\n", lines[i].option, lines[i].meaning);
+    }
 #ifdef _WIN32
     // Windows has neither the variable nor the manual page.
     std::fputs("\nThe settings are kept in %APPDATA%\\brimwald\\brimwald.ini; README.txt beside the\n"
@@ -128,7 +135,7 @@ bool parse_game_command_line(int argc, char** argv, game_command_line* out) {
             out->original = true;
         } else if (std::strcmp(arg, "--fps") == 0 && has_next) {
             int32_t fps = 0;
-            if (!read_decimal(argv[++i], &fps) || fps < MIN_FPS || fps > MAX_FPS) return false;
+            if (!read_decimal(argv[++i], &fps) || fps < SETTINGS_MIN_FPS || fps > SETTINGS_MAX_FPS) return false;
             out->fps = fps;
         } else if (std::strcmp(arg, "--assets") == 0 && has_next) {
             out->assets_dir = argv[++i];

@@ -3,7 +3,6 @@
 #include "game/game.h"
 
 #include <csetjmp>
-#include <cstdlib>
 #include <cstring>
 
 #include "base/check.h"
@@ -21,11 +20,15 @@ constexpr uint8_t NEW_GAME_LIVES = 6;
 constexpr int MAP_PICTURE = 1;
 
 // One instance each for the whole process: the live game, the copy the
-// lookahead steps ahead, and the point the copy's waits jump back to.
+// lookahead steps ahead, the point the copy's waits jump back to, and the
+// point a quit returns to.
 game_state live;
 game_state ahead;
 std::jmp_buf ahead_return;
 bool ahead_running = false;
+std::jmp_buf quit_return;
+bool quit_armed = false;
+int quit_status = 0;
 
 void set_up(game_state* g, const asset_set* set, const game_options* o) {
     std::memset(static_cast<void*>(g), 0, sizeof *g);
@@ -126,11 +129,17 @@ void drop_power_ups(game_state* g) {
     }
 }
 
-}  // namespace
+struct game_run {
+    const asset_set* set;
+    const game_options* options;
+};
 
-void run_game(const asset_set* set, const game_options* options) {
+// Games follow one another until a quit jumps out of them (the set-up's host
+// calls included: a playback may end there).
+void play_games(void* user) {
     game_state* g = &live;
-    set_up(g, set, options);
+    const game_options* options = static_cast<game_run*>(user)->options;
+    set_up(g, static_cast<game_run*>(user)->set, options);
     bool started = options->start_level >= 1 && options->start_level <= LEVEL_COUNT;
     bool continuing = !started && options->continue_game;
     for (;;) {
@@ -173,6 +182,25 @@ void run_game(const asset_set* set, const game_options* options) {
         } while (g->lives != 0);
         state_game_finished(g);
     }
+}
+
+}  // namespace
+
+int play_until_quit(void (*body)(void* user), void* user) {
+    CHECK(!quit_armed);
+    quit_armed = true;
+    if (setjmp(quit_return) != 0) {
+        quit_armed = false;
+        return quit_status;
+    }
+    body(user);
+    quit_armed = false;
+    return -1;
+}
+
+int run_game(const asset_set* set, const game_options* options) {
+    game_run run = {set, options};
+    return play_until_quit(play_games, &run);
 }
 
 bool left_edge_entry(const asset_set* set, int level, entry_point* out) {
@@ -218,12 +246,19 @@ void quit_game(game_state* g) {
     leave_lookahead(g);
     if (g->entry_open) keep_high_score(g);
     state_keep_on_quit(g);
-    std::exit(0);
+    end_game(0);
 }
 
-// The jump is a longjmp rather than an exception: it allocates nothing, and
-// every frame it crosses (the world's operations and the waits' first step)
-// is plain code over the state that owns nothing to clean up.
+// Both jumps are longjmps rather than exceptions: they allocate nothing, and
+// every frame they cross (the games' loop, the world's operations, the waits
+// and the host calls inside them) is plain code over the state that owns
+// nothing to clean up.
+void end_game(int status) {
+    CHECK(quit_armed);
+    quit_status = status;
+    std::longjmp(quit_return, 1);
+}
+
 void setting_changed(const game_state* g, int setting) {
     if (!g->lookahead && g->setting_hook) g->setting_hook(g, setting, g->setting_user);
 }

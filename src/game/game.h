@@ -201,13 +201,25 @@ bool left_edge_entry(const asset_set* set, int level, entry_point* out);
 bool level_start_entry(const asset_set* set, int level, entry_point* out);
 
 // Called by start-up with a set that passed the needs check. Games follow one
-// another until the player quits, which ends the process with status 0.
-[[noreturn]] void run_game(const asset_set* set, const game_options* options);
+// another until the player quits; then it returns 0 (or end_game's status) to
+// its caller, which ends the program.
+int run_game(const asset_set* set, const game_options* options);
+
+// Runs body(user) with the point that a quit returns to: the status the game
+// ended with, or -1 when body returned by itself. run_game runs its games in
+// it; the tests' worlds, stepped frame by frame, run in it too.
+int play_until_quit(void (*body)(void* user), void* user);
 
 // Called by the host's quit event, Ctrl+Q on level 1 and the door that ends the
 // game. In the lookahead copy it only leaves the lookahead; during the name
-// entry it first stores the score with the name typed so far.
+// entry it first stores the score with the name typed so far. Then as end_game(0).
 [[noreturn]] void quit_game(game_state* g);
+
+// Called by quit_game, and by the playback when the recording ends the game
+// from inside a host call: leaves every frame of the game for the return of
+// play_until_quit, with `status`. Never in the lookahead copy, whose waits
+// leave it before any host call.
+[[noreturn]] void end_game(int status);
 
 // Called by the option keys and Ctrl+S after the change: tells the host's
 // setting hook, unless g is the lookahead copy, whose changes are thrown away.

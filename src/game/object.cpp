@@ -123,7 +123,6 @@ void hurt_object(game_state* g, int slot, uint8_t amount) {
 
 namespace {
 
-constexpr int16_t FALL_LIMIT = 165;        // rows below which an object is lost
 constexpr int16_t RISE_LIMIT = -10;        // the dead player leaves the screen above it
 constexpr int32_t CULL_LEFT = 5;           // columns left of the screen an object may stray
 constexpr int32_t CULL_RIGHT = 28;         // and right of the scroll position

@@ -2,6 +2,7 @@
 // before, kept oldest first in one buffer, and applied newest first.
 #include "game/rewind.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -45,16 +46,55 @@ bool same_word(const uint8_t* a, const uint8_t* b) {
     return x == y;
 }
 
-// The first differing word at or after `at`, or IMAGE.
-size_t next_change(const uint8_t* a, const uint8_t* b, size_t at) {
-    while (at + WORD <= IMAGE && same_word(a + at, b + at)) at += WORD;
-    if (at + WORD > IMAGE) {
-        while (at < IMAGE && a[at] == b[at]) at++;
-    }
+// What only the drawing holds, composed afresh for every present: the
+// composition page, the recorded scenes and the glide between them. Kept out
+// of the records, in the order they lie in the record.
+struct skipped {
+    size_t from, to;
+};
+skipped skips[3];
+int skip_count = 0;
+
+void find_skips(const game_state* g) {
+    const uint8_t* base = reinterpret_cast<const uint8_t*>(g);
+    auto range = [&](const void* p, size_t n) {
+        size_t from = size_t(static_cast<const uint8_t*>(p) - base);
+        return skipped{from, from + n};
+    };
+    skips[0] = range(g->screen.pages[COMPOSE_PAGE], PAGE_BYTES);
+    skips[1] = range(&g->scenes, sizeof g->scenes);
+    skips[2] = range(&g->slide, sizeof g->slide);
+    skip_count = 3;
+    std::sort(skips, skips + skip_count, [](const skipped& x, const skipped& y) { return x.from < y.from; });
+}
+
+// Past a skipped range that `at` falls in.
+size_t unskipped(size_t at) {
+    for (int i = 0; i < skip_count; i++)
+        if (at >= skips[i].from && at < skips[i].to) at = skips[i].to;
     return at;
 }
 
-size_t past(size_t at) { return at + WORD <= IMAGE ? at + WORD : at + 1; }
+// The first differing word at or after `at`, or IMAGE.
+size_t next_change(const uint8_t* a, const uint8_t* b, size_t at) {
+    for (;;) {
+        at = unskipped(at);
+        size_t stop = IMAGE;
+        for (int i = 0; i < skip_count; i++)
+            if (skips[i].from >= at && skips[i].from < stop) stop = skips[i].from;
+        while (at + WORD <= stop && same_word(a + at, b + at)) at += WORD;
+        while (at < stop && a[at] == b[at]) at++;
+        if (at < stop || stop == IMAGE) return at;
+    }
+}
+
+// The end of the word at `at`, not into a skipped range.
+size_t past(size_t at) {
+    size_t end = at + WORD <= IMAGE ? at + WORD : at + 1;
+    for (int i = 0; i < skip_count; i++)
+        if (at < skips[i].from && end > skips[i].from) end = skips[i].from;
+    return end;
+}
 
 // The end of the change that begins at `at`: it goes on while the next
 // difference lies within JOIN_GAP bytes.
@@ -86,6 +126,7 @@ bool rewind_init(rewind_ring* r, size_t capacity, int frames) {
         rewind_free(r);
         return false;
     }
+    find_skips(r->top);
     // Touched now, so that the system gives the pages before play, not in it.
     std::memset(r->data, 0, capacity);
     r->capacity = capacity;

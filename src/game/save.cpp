@@ -234,7 +234,8 @@ size_t pack_save(const game_state* g, const uint8_t assets_digest[32], uint32_t 
     // The list takes its fields by reference for the reader's sake; nothing
     // here writes to them.
     state_fields(io, const_cast<game_state*>(g));
-    for (const auto& page : g->screen.pages) pack_page(&io.w, page);
+    // The composition page is the renderer's, made afresh for every present.
+    for (int p = 0; p < PAGE_COUNT; p++) pack_page(&io.w, g->screen.pages[p]);
     if (io.w.overflow || size - io.w.at < SAVE_DIGEST_SIZE) return 0;
     size_t body_size = io.w.at - body;
     byte_writer length = bytes_writer(out + body - 4, 4);
@@ -296,7 +297,7 @@ bool unpack_save(const uint8_t* bytes, size_t size, const char* name, const uint
     unpacker io = {bytes_reader(body, body_size), now};
     state_fields(io, &incoming);
     bool pages = true;
-    for (auto& page : incoming.screen.pages) pages = pages && unpack_page(&io.r, page);
+    for (int p = 0; p < PAGE_COUNT; p++) pages = pages && unpack_page(&io.r, incoming.screen.pages[p]);
     if (io.r.short_read || !pages || bytes_left(&io.r) != 0) {
         say(msg, msg_size, "%s is damaged: its fields do not fill it as they should.", name);
         return false;
@@ -313,7 +314,7 @@ bool unpack_save(const uint8_t* bytes, size_t size, const char* name, const uint
 void copy_saved_fields(game_state* to, const game_state* from, int32_t clock_shift) {
     copier io = {reinterpret_cast<const uint8_t*>(from), reinterpret_cast<uint8_t*>(to), clock_shift};
     state_fields(io, to);
-    std::memcpy(to->screen.pages, from->screen.pages, sizeof to->screen.pages);
+    for (int p = 0; p < PAGE_COUNT; p++) std::memcpy(to->screen.pages[p], from->screen.pages[p], PAGE_BYTES);
     to->level_tiles = from->level_tiles;
 }
 

@@ -13,8 +13,8 @@ constexpr uint8_t SAVE_MAGIC[8] = {'B', 'R', 'I', 'M', 'S', 'A', 'V', 'E'};
 constexpr uint16_t SAVE_VERSION = 1;
 constexpr size_t SAVE_HEADER_SIZE = 8 + 2 + 32 + 4;  // magic, version, asset digest, body length
 constexpr size_t SAVE_DIGEST_SIZE = 32;
-// The largest file: the fields and three pages that did not shrink at all.
-constexpr size_t SAVE_MAX_BYTES = 212 * 1024;
+// The largest file: the fields and two pages that did not shrink at all.
+constexpr size_t SAVE_MAX_BYTES = 136 * 1024;
 
 constexpr const char* QUICK_SAVE_NAME = "quicksave.dat";
 constexpr const char* CONTINUE_NAME = "continue.dat";

@@ -98,7 +98,8 @@ void host_report_failure(const char* message);
 // desktop fullscreen, the 4:3 letterbox kept; the window comes back at its
 // former size and place. Returns whether the window is now fullscreen.
 bool host_toggle_fullscreen();
-// Registered to run at exit by the game; called directly by the viewer.
+// Called by the start-up as the program ends, once the game has returned, and
+// by the viewer.
 void host_teardown();
 
 // ---- clock and sleep -------------------------------------------------------

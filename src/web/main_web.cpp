@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -13,6 +14,7 @@
 #include "assets/assets.h"
 #include "assets/extract.h"
 #include "game/game.h"
+#include "host/audio.h"
 #include "host/host.h"
 #include "web/web_host.h"
 
@@ -106,6 +108,13 @@ EMSCRIPTEN_KEEPALIVE const char* web_debug_state() {
     return state_line;
 }
 
+// For the tests: the tune plays from its start, as the game would play it.
+EMSCRIPTEN_KEEPALIVE void web_play_tune(int tune) {
+    tone tones[HOST_MAX_TONES];
+    int n = tune_tones(tune, tones);
+    audio_play(tones, n, 1);
+}
+
 // What the touch controls offer: -1 before the game, 0 play, 1 the title,
 // 2 a screen waiting for a key, 3 the name entry.
 EMSCRIPTEN_KEEPALIVE int web_touch_screen() {
@@ -157,5 +166,7 @@ int main(int argc, char** argv) {
     options.no_sound = cl.no_sound ? 1 : 0;
     options.tick_hook = note_tick;
     options.key_hook = note_key_wait;
-    run_game(set, &options);
+    int status = run_game(set, &options);
+    // The page learns of the end through the runtime's exit (Module.onExit).
+    std::exit(status);
 }

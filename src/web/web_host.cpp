@@ -21,6 +21,9 @@ EM_JS(void, page_say, (const char* sentence), { Module.page.say(UTF8ToString(sen
 EM_JS(int, page_toggle_fullscreen, (), { return Module.page.toggleFullscreen(); });
 EM_JS(void, page_download, (const char* name), { Module.page.download(UTF8ToString(name)); });
 EM_JS(void, page_poll_gamepads, (), { Module.page.pollGamepads(); });
+// Resolves after ms, or at once when page_wake is called first.
+EM_ASYNC_JS(void, page_sleep, (uint32_t ms), { await Module.page.sleep(ms); });
+EM_JS(void, page_wake, (), { Module.page.wake(); });
 
 namespace {
 
@@ -45,6 +48,8 @@ void push(host_event e) {
     if (next == queue_head) return;  // a full queue drops the newest
     queue[queue_tail] = e;
     queue_tail = next;
+    // A sleeping game reads it now, not when its sleep would have ended.
+    page_wake();
 }
 
 void push_all(const host_event* events, int count) {
@@ -150,7 +155,9 @@ void host_teardown() { audio_close(); }
 uint32_t platform_ticks() { return uint32_t(emscripten_get_now() - started_ms); }
 
 // Under ASYNCIFY the page runs its listeners, timers and drawing meanwhile.
-void platform_sleep(uint32_t ms) { emscripten_sleep(ms); }
+// Changed from emscripten_sleep: the first key, touch or gamepad event ends
+// the sleep (page.js), so that the waits can sleep to their next deadline.
+void platform_sleep(uint32_t ms) { page_sleep(ms); }
 
 bool platform_poll(host_event* out) {
     page_poll_gamepads();

@@ -14,8 +14,11 @@ void web_key(uint32_t usage, int down, int repeat, int alt, int ctrl);
 void web_gamepad_button(uint32_t pad, int32_t button, int down);
 void web_gamepad_axis(uint32_t pad, int32_t axis, int32_t value);
 void web_gamepad_removed(uint32_t pad);
-// Called by the page's audio processor: n samples at `rate` into `out`.
+// Called by the page when its AudioWorklet asks for more: n samples at
+// `rate` into `out`.
 void web_audio_fill(int16_t* out, int32_t n, int32_t rate);
+// Called by the tests through the page: tune number `tune` from its start.
+void web_play_tune(int tune);
 // Called by the page after it put the player's TORVEN.RSC at `path`: the
 // extraction into the kept assets folder; returns the sentence to show, and
 // `*ok` whether the folder was written.
