@@ -11,6 +11,7 @@
 #include <ctime>
 
 #include "app/command_line.h"
+#include "app/demo_run.h"
 #include "assets/assets.h"
 #include "assets/extract.h"
 #include "game/game.h"
@@ -108,6 +109,8 @@ EMSCRIPTEN_KEEPALIVE const char* web_debug_state() {
     return state_line;
 }
 
+EMSCRIPTEN_KEEPALIVE void web_quit() { web_push_quit(); }
+
 // For the tests: the tune plays from its start, as the game would play it.
 EMSCRIPTEN_KEEPALIVE void web_play_tune(int tune) {
     tone tones[HOST_MAX_TONES];
@@ -138,9 +141,12 @@ int main(int argc, char** argv) {
     game_command_line cl;
     // The page has no folders to name, nothing to extract, no window to size,
     // no terminal for --help and no level author's folder to start in; the
-    // browser keeps no settings file.
+    // browser keeps no settings file. Recordings come from the page's own
+    // buttons (recordings.js), which say where the file is; the page shows
+    // a verification's table rather than writing it, and times nothing.
     if (!parse_game_command_line(argc, argv, &cl) || cl.extract || cl.assets_dir || cl.help || cl.version ||
-        cl.fullscreen != -1 || cl.window_w != 0 || cl.integer_scaling || cl.level != 0 || cl.at) {
+        cl.fullscreen != -1 || cl.window_w != 0 || cl.integer_scaling || cl.level != 0 || cl.at ||
+        cl.levelstat_path || cl.demo_mode == DEMO_TIMEDEMO) {
         host_report_failure(GAME_USAGE);
         return 2;
     }
@@ -151,6 +157,14 @@ int main(int argc, char** argv) {
     asset_set* set = load_chosen_assets();
     if (!set) return 1;
     char msg[LOAD_MESSAGE_SIZE];
+    if (cl.demo_mode != 0) {
+        if (!open_recording(cl.demo_path, set, msg, sizeof msg) ||
+            (cl.demo_mode == DEMO_PLAY && !host_open("Brimwald", msg, sizeof msg))) {
+            host_report_failure(msg);
+            return 1;
+        }
+        std::exit(play_recording(set, cl.demo_mode));
+    }
     if (!host_open("Brimwald", msg, sizeof msg)) {
         host_report_failure(msg);
         return 1;
@@ -166,7 +180,7 @@ int main(int argc, char** argv) {
     options.no_sound = cl.no_sound ? 1 : 0;
     options.tick_hook = note_tick;
     options.key_hook = note_key_wait;
-    int status = run_game(set, &options);
+    int status = cl.record_path ? record_game(set, &options, cl.record_path) : run_game(set, &options);
     // The page learns of the end through the runtime's exit (Module.onExit).
     std::exit(status);
 }

@@ -564,11 +564,14 @@ Module.page = (function () {
     else fail('The game stopped: ' + what);
   };
   // The game ends with exit(), which throws ExitStatus to leave the program;
-  // woken from its sleep by a promise, that throw arrives here, where it is
-  // the end Module.onExit already saw, not an error (as Emscripten's own
-  // timers treat it).
+  // woken from its sleep by a promise, or from a file's sync by the browser's
+  // storage, that throw arrives here, where it is the end Module.onExit
+  // already saw, not an error (as Emscripten's own timers treat it).
   window.addEventListener('unhandledrejection', (e) => {
     if (e.reason instanceof ExitStatus) e.preventDefault();
+  });
+  window.addEventListener('error', (e) => {
+    if (e.error instanceof ExitStatus) e.preventDefault();
   });
   Module.onExit = (status) => {
     silence();

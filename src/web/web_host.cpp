@@ -119,6 +119,8 @@ EMSCRIPTEN_KEEPALIVE void web_gamepad_removed(uint32_t pad) {
 
 void web_say(const char* sentence) { page_say(sentence); }
 
+void web_push_quit() { push({HOST_QUIT, 0}); }
+
 // ---- host.h and the platform side of the present gate ------------------------
 
 bool host_open(const char*, char*, size_t) {

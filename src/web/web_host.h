@@ -25,7 +25,13 @@ void web_play_tune(int tune);
 const char* web_extract(const char* path, int* ok);
 // Called by the tests through the page: one line of the live game's state.
 const char* web_debug_state();
+// Called by the page's button that ends a recording: a quit request, as the
+// desktop's close button makes, for the game's next poll.
+void web_quit();
 }
+
+// The quit request web_quit hands the host's queue.
+void web_push_quit();
 
 // A sentence under the picture while play goes on (failures that end the
 // game go through host_report_failure).
