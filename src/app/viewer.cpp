@@ -211,15 +211,6 @@ bool pointed_tile(const viewer_state* v, const asset_set* set, int* column, int*
     return *column < set->levels[v->level_index].width;
 }
 
-const char* attribute_name(int attribute) {
-    switch (attribute) {
-    case 1: return "solid";
-    case 4: return "platform";
-    case 5: return "deadly";
-    default: return "scenery";
-    }
-}
-
 // The four black panels right of the map, top to bottom: where the view
 // is, what the pointer is over, the marks, the keys.
 constexpr clip_rect STATUS_PANELS[4] = {{224, 16, 304, 57}, {224, 76, 304, 98}, {224, 117, 304, 137}, {224, 156, 304, 175}};
