@@ -1,7 +1,7 @@
 # Sets STB_INCLUDE_DIR to the first folder with stb_image 2.30 or newer (older
 # copies can hang on crafted deflate data), or stops the configuration.
 set(STB_INCLUDE_DIR "")
-foreach(dir "${BRIMWALD_DEPS}/stb" /usr/include/stb /usr/local/include/stb)
+foreach(dir "${BRIMWALD_DEPS}/stb" "${CMAKE_INSTALL_PREFIX}/include/stb" /usr/include/stb /usr/local/include/stb)
   if(EXISTS "${dir}/stb_image.h" AND EXISTS "${dir}/stb_image_write.h")
     file(STRINGS "${dir}/stb_image.h" stb_line REGEX "stb_image - v2\\.[0-9]+" LIMIT_COUNT 1)
     string(REGEX MATCH "v2\\.([0-9]+)" stb_version "${stb_line}")

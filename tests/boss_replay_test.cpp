@@ -92,26 +92,26 @@ TEST(BossReplays, TheHoppingBossDiesAndOpensThePassageToLevel9) {
          "objects=6 tick=7 scroll=0 mode=improved smooth=1 fps=30 presents=112 frame=9ac6890f "
          "plays=1 stops=1 flags=11 passage=35,35,35,35,35 kinds=21:0,22:0,22:0,22:0,22:0",
          "t=11720 at=poll level=8 x=1 y=93 pose=1 kind=2 energy=10 lives=6 score=275 exit=2 "
-         "objects=1 tick=87 scroll=0 mode=improved smooth=1 fps=30 presents=376 frame=d4bfc552 "
+         "objects=1 tick=87 scroll=0 mode=improved smooth=1 fps=30 presents=376 frame=04b7780f "
          "plays=57 stops=1 flags=01 passage=34,34,34,34,34 kinds=",
-         "t=16723 at=poll level=9 x=35 y=125 pose=2 kind=2 energy=10 lives=6 score=275 exit=1 "
+         "t=16720 at=poll level=9 x=35 y=125 pose=2 kind=2 energy=10 lives=6 score=275 exit=1 "
          "objects=1 tick=120 scroll=12 mode=improved smooth=1 fps=30 presents=527 frame=c33d65ac "
          "plays=58 stops=1 flags=01 kinds="},
-        "t=10053 at=tick0 level=8 x=1 y=93 pose=9 kind=2 energy=10 lives=6 score=275 exit=2 "
-        "objects=6 tick=72 scroll=0 mode=improved smooth=1 fps=30 presents=326 frame=9dd9ffd4 "
+        "t=10052 at=tick0 level=8 x=1 y=93 pose=9 kind=2 energy=10 lives=6 score=275 exit=2 "
+        "objects=6 tick=72 scroll=0 mode=improved smooth=1 fps=30 presents=326 frame=770af5af "
         "plays=47 stops=1 flags=01 passage=34,34,34,34,34 kinds=4:0,25:1,25:2,25:3,25:4"};
     const fight original = {
         {"t=2920 at=poll level=8 x=1 y=93 pose=1 kind=2 energy=10 lives=6 score=0 exit=2 "
          "objects=6 tick=7 scroll=0 mode=original smooth=1 fps=30 presents=111 frame=dc7e7aff "
          "plays=1 stops=1 flags=11 passage=35,35,35,35,35 kinds=21:0,22:0,22:0,22:0,22:0",
-         "t=11722 at=poll level=8 x=1 y=93 pose=1 kind=2 energy=10 lives=6 score=275 exit=2 "
-         "objects=1 tick=87 scroll=0 mode=original smooth=1 fps=30 presents=357 frame=466f69ff "
+         "t=11720 at=poll level=8 x=1 y=93 pose=1 kind=2 energy=10 lives=6 score=275 exit=2 "
+         "objects=1 tick=87 scroll=0 mode=original smooth=1 fps=30 presents=371 frame=466f69ff "
          "plays=57 stops=1 flags=01 passage=34,34,34,34,34 kinds=",
-         "t=16722 at=poll level=9 x=35 y=125 pose=1 kind=2 energy=10 lives=6 score=275 exit=1 "
-         "objects=1 tick=121 scroll=12 mode=original smooth=1 fps=30 presents=499 frame=c33d65ac "
+         "t=16720 at=poll level=9 x=35 y=125 pose=1 kind=2 energy=10 lives=6 score=275 exit=1 "
+         "objects=1 tick=121 scroll=12 mode=original smooth=1 fps=30 presents=513 frame=c33d65ac "
          "plays=58 stops=1 flags=01 kinds="},
-        "t=10058 at=tick0 level=8 x=1 y=93 pose=9 kind=2 energy=10 lives=6 score=275 exit=2 "
-        "objects=6 tick=72 scroll=0 mode=original smooth=1 fps=30 presents=309 frame=6e9193cf "
+        "t=10056 at=tick0 level=8 x=1 y=93 pose=9 kind=2 energy=10 lives=6 score=275 exit=2 "
+        "objects=6 tick=72 scroll=0 mode=original smooth=1 fps=30 presents=321 frame=6e9193cf "
         "plays=47 stops=1 flags=01 passage=34,34,34,34,34 kinds=4:0,25:1,25:2,25:3,25:4"};
     for (bool in_original : {false, true}) {
         SCOPED_TRACE(in_original ? "ORIGINAL" : "IMPROVED");
@@ -149,42 +149,42 @@ TEST(BossReplays, TheFinalBossFallsAndTheVictoryScreenFollows) {
     start_game(s);
     ends.push_back(s.now);
     const fight improved = {
-        {"t=7461 at=poll level=20 x=53 y=61 pose=1 kind=2 energy=10 lives=6 score=0 exit=2 "
+        {"t=7460 at=poll level=20 x=53 y=61 pose=1 kind=2 energy=10 lives=6 score=0 exit=2 "
          "objects=4 tick=60 scroll=47 mode=improved smooth=1 fps=30 presents=247 frame=99b75ab1 "
          "plays=4 stops=1 flags=11 kinds=26:1,0:19,7:0",
-         "t=15161 at=poll level=20 x=53 y=61 pose=1 kind=2 energy=10 lives=6 score=1080 exit=2 "
+         "t=15160 at=poll level=20 x=53 y=61 pose=1 kind=2 energy=10 lives=6 score=1080 exit=2 "
          "objects=3 tick=130 scroll=50 mode=improved smooth=1 fps=30 presents=478 frame=8567613f "
          "plays=61 stops=1 flags=10 kinds=7:0,0:19",
-         "t=17721 at=poll level=1 x=53 y=61 pose=1 kind=2 energy=10 lives=6 score=1080 exit=2 "
+         "t=17720 at=poll level=1 x=53 y=61 pose=1 kind=2 energy=10 lives=6 score=1080 exit=2 "
          "objects=4 tick=133 scroll=50 mode=improved smooth=1 fps=30 presents=560 frame=b9598edf "
          "plays=63 stops=2 flags=10 kinds=0:1,0:3,0:4",
          "t=21500 at=poll level=1 x=64 y=109 pose=1 kind=2 energy=10 lives=6 score=0 exit=2 "
          "objects=4 tick=11 scroll=50 mode=improved smooth=1 fps=30 presents=703 frame=ad4d888f "
          "plays=64 stops=2 flags=11 kinds=0:1,0:3,0:4"},
-        "t=13514 at=tick0 level=20 x=53 y=61 pose=1 kind=2 energy=10 lives=6 score=1080 exit=2 "
+        "t=13512 at=tick0 level=20 x=53 y=61 pose=1 kind=2 energy=10 lives=6 score=1080 exit=2 "
         "objects=6 tick=116 scroll=50 mode=improved smooth=1 fps=30 presents=428 frame=dd90383e "
         "plays=49 stops=1 flags=10 kinds=4:255,0:19,7:0,7:0,7:0",
-        "t=15681 at=key level=20 x=53 y=61 pose=1 kind=2 energy=10 lives=6 score=1080 exit=2 "
+        "t=15680 at=key level=20 x=53 y=61 pose=1 kind=2 energy=10 lives=6 score=1080 exit=2 "
         "objects=2 tick=133 scroll=50 mode=improved smooth=1 fps=30 presents=504 frame=ccc03414 "
         "plays=62 stops=1 flags=10 kinds=0:19"};
     const fight original = {
         {"t=7460 at=poll level=20 x=52 y=61 pose=1 kind=2 energy=10 lives=6 score=0 exit=2 "
          "objects=4 tick=60 scroll=46 mode=original smooth=1 fps=30 presents=228 frame=5aceb89e "
          "plays=4 stops=1 flags=11 kinds=26:1,0:19,7:0",
-         "t=15161 at=poll level=20 x=52 y=61 pose=1 kind=2 energy=10 lives=6 score=1080 exit=2 "
-         "objects=3 tick=130 scroll=50 mode=original smooth=1 fps=30 presents=445 frame=b2884d31 "
+         "t=15160 at=poll level=20 x=52 y=61 pose=1 kind=2 energy=10 lives=6 score=1080 exit=2 "
+         "objects=3 tick=130 scroll=50 mode=original smooth=1 fps=30 presents=447 frame=b2884d31 "
          "plays=66 stops=1 flags=10 kinds=7:0,0:19",
-         "t=17721 at=poll level=1 x=52 y=61 pose=1 kind=2 energy=10 lives=6 score=1080 exit=2 "
-         "objects=4 tick=133 scroll=50 mode=original smooth=1 fps=30 presents=527 frame=b9598edf "
+         "t=17720 at=poll level=1 x=52 y=61 pose=1 kind=2 energy=10 lives=6 score=1080 exit=2 "
+         "objects=4 tick=133 scroll=50 mode=original smooth=1 fps=30 presents=529 frame=b9598edf "
          "plays=68 stops=2 flags=10 kinds=0:1,0:3,0:4",
-         "t=21501 at=poll level=1 x=64 y=109 pose=1 kind=2 energy=10 lives=6 score=0 exit=2 "
-         "objects=4 tick=12 scroll=50 mode=original smooth=1 fps=30 presents=664 frame=9717c8cf "
+         "t=21500 at=poll level=1 x=64 y=109 pose=1 kind=2 energy=10 lives=6 score=0 exit=2 "
+         "objects=4 tick=11 scroll=50 mode=original smooth=1 fps=30 presents=666 frame=2181f98b "
          "plays=69 stops=2 flags=11 kinds=0:1,0:3,0:4"},
         "t=13571 at=tick0 level=20 x=52 y=61 pose=1 kind=2 energy=10 lives=6 score=1080 exit=2 "
-        "objects=6 tick=116 scroll=50 mode=original smooth=1 fps=30 presents=396 frame=03acb764 "
+        "objects=6 tick=116 scroll=50 mode=original smooth=1 fps=30 presents=398 frame=03acb764 "
         "plays=54 stops=1 flags=10 kinds=4:255,0:19,7:0,7:0,7:0",
-        "t=15681 at=key level=20 x=52 y=61 pose=1 kind=2 energy=10 lives=6 score=1080 exit=2 "
-        "objects=2 tick=133 scroll=50 mode=original smooth=1 fps=30 presents=471 frame=ccc03414 "
+        "t=15680 at=key level=20 x=52 y=61 pose=1 kind=2 energy=10 lives=6 score=1080 exit=2 "
+        "objects=2 tick=133 scroll=50 mode=original smooth=1 fps=30 presents=473 frame=ccc03414 "
         "plays=67 stops=1 flags=10 kinds=0:19"};
     for (bool in_original : {false, true}) {
         SCOPED_TRACE(in_original ? "ORIGINAL" : "IMPROVED");

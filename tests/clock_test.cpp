@@ -2,6 +2,7 @@
 // scroll-in run on the virtual host.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,14 @@ namespace {
 using clock_waits = virtual_game;
 
 uint8_t byte_of_tick(uint32_t tick) { return uint8_t(tick); }
+
+// The virtual times at which the sleeps ended: the clock moves only by them.
+std::vector<uint32_t> wakes(const std::vector<uint32_t>& sleeps) {
+    std::vector<uint32_t> at;
+    uint32_t t = 0;
+    for (uint32_t ms : sleeps) at.push_back(t += ms);
+    return at;
+}
 
 }  // namespace
 
@@ -121,17 +130,52 @@ TEST(FramePacer, AMissedBlankMakesThePassesShortForTenSeconds) {
     EXPECT_EQ(pacer_wait(&p, 0), 8u);
 }
 
-TEST(FramePacer, WaitsUntilTheNextFrameAtMostFourMilliseconds) {
+TEST(FramePacer, WaitsUntilTheNextFrame) {
     frame_pacer p;
     pacer_init(&p, 30, 0, 0);
     ASSERT_TRUE(frame_due(&p, 0));  // the next frame is due at 33
-    struct { uint32_t now, wait; } by_clock[] = {{0, 4}, {29, 4}, {30, 3}, {32, 1}, {33, 1}, {50, 1}};
+    struct { uint32_t now, wait; } by_clock[] = {{0, 33}, {29, 4}, {30, 3}, {32, 1}, {33, 1}, {50, 1}};
     for (auto& c : by_clock) EXPECT_EQ(pacer_wait(&p, c.now), c.wait) << c.now;
 
     struct { uint32_t refresh, wait; } by_display[] = {{60, 8}, {144, 3}, {500, 1}, {600, 1}, {1000, 1}};
     for (auto& c : by_display) {
         pacer_init(&p, 60, c.refresh, 0);
         EXPECT_EQ(pacer_wait(&p, 0), c.wait) << c.refresh;
+    }
+}
+
+TEST_F(clock_waits, APassSleepsUntilTheFirstThingDue) {
+    const uint32_t tick = 100, at = tick_begins(tick);  // the next tick begins 55 ms later
+    ASSERT_EQ(tick_begins(tick + 1) - at, 55u);
+    struct {
+        const char* name;
+        uint32_t refresh;
+        int32_t frame_in;  // from now
+        int32_t sub_step_in;  // 0: no smooth stepping
+        int32_t repeat_in;  // 0: no key held
+        uint32_t last_tick;  // of the wait the pass belongs to
+        uint32_t wait;
+    } cases[] = {
+        {"the next frame", 0, 20, 0, 0, tick, 20},
+        {"the next tick before the frame", 0, 80, 0, 0, tick, 55},
+        {"a sub-step before the frame", 0, 20, 7, 0, tick, 7},
+        {"a key's repeat before the frame", 0, 20, 0, 3, tick, 3},
+        {"a repeat already due: the least sleep", 0, 20, 0, -5, tick, 1},
+        {"the wait already over: the least sleep", 0, 20, 0, 0, tick - 2, 1},
+        {"presents that wait for the blank keep their sleep", 60, 20, 2, 1, tick, 8},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        start_at(at);
+        g->last_tick = byte_of_tick(c.last_tick);
+        pacer_init(&g->pacer, 30, c.refresh, at + uint32_t(c.frame_in));
+        g->objects[PLAYER_SLOT].kind = KIND_PLAYER;
+        g->stepping.stepping_active = c.sub_step_in != 0;
+        g->stepping.sub_step = 0;
+        g->stepping.step_clock = int32_t(at) + c.sub_step_in;
+        g->repeat_key = c.repeat_in != 0 ? KEY_A : 0;
+        g->repeat_due = int32_t(at) + c.repeat_in;
+        EXPECT_EQ(pass_wait(g.get(), at), c.wait);
     }
 }
 
@@ -177,11 +221,16 @@ TEST_F(clock_waits, TickWaitEndsWhenTheTickByteIsTwoAwayByThePlainDifference) {
             g->last_tick = c.last_tick;
             start_at(tick_begins(c.enter_tick));
             EXPECT_FALSE(tick_wait(g.get(), 0));
-            EXPECT_EQ(bios_ticks(host.now), c.end_tick);
-            EXPECT_LT(host.now - tick_begins(c.end_tick), 5u) << "ends within one sleep of the tick";
+            EXPECT_EQ(host.now, tick_begins(c.end_tick)) << "wakes at the tick itself";
             EXPECT_EQ(g->last_tick, byte_of_tick(c.end_tick));
             EXPECT_EQ(uint32_t(g->tick_start), tick_begins(c.end_tick));
-            for (uint32_t ms : sleeps) EXPECT_EQ(ms, 5u);
+            // Asleep from one deadline to the next: a tick's start or a keep-alive present.
+            for (uint32_t at : wakes(sleeps)) {
+                uint32_t t = tick_begins(c.enter_tick) + at;
+                bool tick = tick_begins(bios_ticks(t)) == t;
+                bool present = std::find(shown.begin(), shown.end(), at) != shown.end();
+                EXPECT_TRUE(tick || present) << "woke at " << at;
+            }
             if (c.end_tick == c.enter_tick) {
                 EXPECT_TRUE(sleeps.empty()) << "a late wait does not loop";
                 EXPECT_EQ(shown, (std::vector<uint32_t>{0}));
@@ -196,9 +245,10 @@ TEST_F(clock_waits, TickWaitShowsThePageEveryFiftyMilliseconds) {
     g->last_tick = byte_of_tick(40);
     start_at(tick_begins(40));
     tick_wait(g.get(), 0);
-    EXPECT_EQ(host.elapsed(), 110u);
+    EXPECT_EQ(host.elapsed(), 109u);
     EXPECT_EQ(shown, (std::vector<uint32_t>{0, 50, 100}));
-    EXPECT_EQ(sleeps.size(), 22u);
+    // The presents, the next tick at 54 and the one that ends the wait.
+    EXPECT_EQ(wakes(sleeps), (std::vector<uint32_t>{50, 54, 100, 109}));
     EXPECT_EQ(g->slide.running, 0);
 }
 
@@ -221,8 +271,7 @@ TEST_F(clock_waits, LateSmoothTickWaitMakesOneRenderStepAndReturns) {
     EXPECT_FALSE(tick_wait(g.get(), 0));
     EXPECT_FALSE(host.spun);
     EXPECT_EQ(polls, 2u) << "the pump before the wait and the render step's, nothing more";
-    EXPECT_LE(sleeps.size(), 1u);
-    for (uint32_t ms : sleeps) EXPECT_LE(ms, 4u);
+    EXPECT_EQ(sleeps, std::vector<uint32_t>{1}) << "the wait is over: the render step sleeps the least it may";
     EXPECT_EQ(g->last_tick, byte_of_tick(22));
 }
 
@@ -288,14 +337,12 @@ TEST_F(clock_waits, TickHookRunsAfterTheFrameEndAndTrueEndsTheWaitAtOnce) {
 
 // ---- delay and key wait ----------------------------------------------------
 
-TEST_F(clock_waits, DelaySleepsExactlyItsTimeInStepsOfFiveAtMost) {
+TEST_F(clock_waits, DelaySleepsExactlyItsTimeWakingOnlyForTheKeepAlivePresents) {
     struct {
         uint32_t ms;
-        std::vector<uint32_t> shown;
-        size_t sleeps;
-        uint32_t last_sleep;
+        std::vector<uint32_t> shown, wakes;
     } cases[] = {
-        {0, {0}, 0, 0}, {3, {0}, 1, 3}, {15, {0}, 3, 5}, {52, {0, 50}, 11, 2}, {120, {0, 50, 100}, 24, 5},
+        {0, {0}, {}}, {3, {0}, {3}}, {15, {0}, {15}}, {52, {0, 50}, {50, 52}}, {120, {0, 50, 100}, {50, 100, 120}},
     };
     for (uint32_t base : {0u, 0xFFFFFFF0u}) {
         for (auto& c : cases) {
@@ -305,14 +352,27 @@ TEST_F(clock_waits, DelaySleepsExactlyItsTimeInStepsOfFiveAtMost) {
             delay_ms(g.get(), c.ms);
             EXPECT_EQ(host.elapsed(), c.ms);
             EXPECT_EQ(shown, c.shown);
-            ASSERT_EQ(sleeps.size(), c.sleeps);
-            for (size_t i = 0; i + 1 < sleeps.size(); i++) EXPECT_EQ(sleeps[i], 5u);
-            if (!sleeps.empty()) {
-                EXPECT_EQ(sleeps.back(), c.last_sleep);
-            }
+            EXPECT_EQ(wakes(sleeps), c.wakes);
             EXPECT_EQ(g->slide.running, 0);
         }
     }
+}
+
+TEST_F(clock_waits, AKeyEndsTheSleepAndAHeldKeysRepeatIsWokenFor) {
+    // A key at 23 is read at 23, not at the end of a step; the key held from
+    // 70 repeats at 570 and 661, each read at its time.
+    key(23, KEY_A);
+    key(24, KEY_A, false);
+    key(70, KEY_B);
+    start_at(0);
+    delay_ms(g.get(), 700);
+    EXPECT_EQ(host.elapsed(), 700u);
+    std::vector<uint32_t> at = wakes(sleeps);
+    for (uint32_t t : {23u, 24u, 70u, 570u, 661u})
+        EXPECT_NE(std::find(at.begin(), at.end(), t), at.end()) << "no wake at " << t;
+    EXPECT_EQ(g->repeat_key, KEY_B);
+    EXPECT_EQ(uint32_t(g->repeat_due), 752u);
+    EXPECT_FALSE(host.spun);
 }
 
 namespace {
@@ -338,14 +398,15 @@ TEST_F(clock_waits, KeyWaitReturnsTheNextTypedKey) {
         uint8_t key;
         uint32_t ends_at;
         std::vector<uint32_t> shown;
+        std::vector<uint32_t> wakes;
     } cases[] = {
-        {"a key at 200", {{200, KEY_ENTER, true}}, false, KEY_ENTER, 200, {0, 50, 100, 150}},
-        {"a key already typed", {{100, KEY_ENTER, true}}, true, KEY_Q, 0, {0}},
-        {"a key pressed as the wait begins", {{0, KEY_M, true}}, false, KEY_M, 0, {0}},
+        {"a key at 200", {{200, KEY_ENTER, true}}, false, KEY_ENTER, 200, {0, 50, 100, 150}, {50, 100, 150, 200}},
+        {"a key already typed", {{100, KEY_ENTER, true}}, true, KEY_Q, 0, {0}, {}},
+        {"a key pressed as the wait begins", {{0, KEY_M, true}}, false, KEY_M, 0, {0}, {}},
         {"held modifiers are not typed", {{10, KEY_ALT, true}, {20, KEY_LSHIFT, true}, {60, KEY_M, true}},
-         false, KEY_M, 60, {0, 50}},
+         false, KEY_M, 60, {0, 50}, {10, 20, 50, 60}},
         {"option keys are not typed", {{10, KEY_F8, true}, {15, KEY_F8, false}, {30, KEY_ESCAPE, true}},
-         false, KEY_ESCAPE, 30, {0}},
+         false, KEY_ESCAPE, 30, {0}, {10, 15, 30}},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -360,7 +421,7 @@ TEST_F(clock_waits, KeyWaitReturnsTheNextTypedKey) {
         EXPECT_EQ(key_wait(g.get()), c.key);
         EXPECT_EQ(host.elapsed(), c.ends_at);
         EXPECT_EQ(shown, c.shown);
-        for (uint32_t ms : sleeps) EXPECT_EQ(ms, 5u);
+        EXPECT_EQ(wakes(sleeps), c.wakes);
         EXPECT_EQ(log.calls, 1);
         EXPECT_EQ(log.user, &log);
         EXPECT_EQ(g->scenes.finished_count, 0) << "a key wait starts the scenes afresh";
@@ -423,7 +484,7 @@ TEST_F(clock_waits, ScrollInBringsPageOneDownInTwentyStepsOfFifteenMilliseconds)
 
     EXPECT_EQ(g->redraw, 1);
     EXPECT_EQ(host.elapsed(), 300u);
-    EXPECT_EQ(sleeps, std::vector<uint32_t>(60, 5));
+    EXPECT_EQ(sleeps, std::vector<uint32_t>(20, 15)) << "each step sleeps once, to its end";
     ASSERT_EQ(shown.size(), 20u);
     for (int step = 0; step < 20; step++) {
         EXPECT_EQ(shown[size_t(step)], 15u * uint32_t(step));

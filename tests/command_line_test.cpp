@@ -211,6 +211,7 @@ TEST(GameCommandLine, RecordingsAreMadeOrPlayedOneWayAtATime) {
         const char* record;
         int mode;
         const char* demo;
+        const char* levelstat;
     } cases[] = {
         {{"--record", "a.dem"}, true, "a.dem", 0, nullptr},
         {{"--record", "a.dem", "--original", "--fps", "60"}, true, "a.dem", 0, nullptr},
@@ -221,6 +222,13 @@ TEST(GameCommandLine, RecordingsAreMadeOrPlayedOneWayAtATime) {
         {{"--verify", "a.dem", "--verify", "b.dem"}, true, nullptr, DEMO_VERIFY, "b.dem"},
         // A name that looks like an option is still the file: the option needs one.
         {{"--play", "--original"}, true, nullptr, DEMO_PLAY, "--original"},
+        // The statistics of a run made or checked, in either order.
+        {{"--levelstat", "s.txt", "--record", "a.dem"}, true, "a.dem", 0, nullptr, "s.txt"},
+        {{"--verify", "a.dem", "--levelstat", "s.txt"}, true, nullptr, DEMO_VERIFY, "a.dem", "s.txt"},
+        {{"--levelstat", "s.txt"}, false},
+        {{"--play", "a.dem", "--levelstat", "s.txt"}, false},
+        {{"--timedemo", "a.dem", "--levelstat", "s.txt"}, false},
+        {{"--verify", "a.dem", "--levelstat"}, false},
         {{"--record"}, false},
         {{"--play"}, false},
         {{"--verify"}, false},
@@ -240,6 +248,7 @@ TEST(GameCommandLine, RecordingsAreMadeOrPlayedOneWayAtATime) {
         EXPECT_EQ(text(cl.record_path), text(c.record));
         EXPECT_EQ(cl.demo_mode, c.mode);
         EXPECT_EQ(text(cl.demo_path), text(c.demo));
+        EXPECT_EQ(text(cl.levelstat_path), text(c.levelstat));
     }
 }
 

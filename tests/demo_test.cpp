@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "app/demo_run.h"
+#include "assets/files.h"
+#include "base/bytes.h"
 #include "game/demo.h"
 #include "game/game.h"
 #include "replay_script.h"
@@ -397,6 +399,124 @@ TEST(DemoFile, TheWriterFlushesOnceASecondOfTheRecordedClock) {
     // A full disk: the header cannot be written.
     EXPECT_FALSE(demo_writer_open(&w, "/dev/full", &h, msg, sizeof msg));
     EXPECT_STREQ(msg, "/dev/full: cannot write the recording (No space left on device)");
+}
+
+// Packing is a function of the records and where the flushes fall; the
+// unpacking must give back every record whatever runs the packer made.
+TEST(DemoFile, PackedRecordsUnpackAsTheyWereWhereverTheFlushesFall) {
+    uint32_t x = 2027;
+    auto next = [&x](uint32_t n) {
+        x = x * 1103515245u + 12345u;
+        return (x >> 8) % n;
+    };
+    static uint8_t bytes[1 << 16];
+    for (int round = 0; round < 200; round++) {
+        SCOPED_TRACE(round);
+        std::vector<demo_record> records;
+        uint32_t clock = next(3) == 0 ? 0 : next(1000);
+        demo_packer p;
+        demo_pack_start(&p);
+        byte_writer out = bytes_writer(bytes, sizeof bytes);
+        for (int i = 0; i < 400; i++) {
+            demo_record r = {};
+            switch (next(8)) {
+                // Unchanged readings in runs of any length, as a fast machine
+                // makes them, so that runs reach their longest and are cut.
+                case 0: case 1: case 2: {
+                    r = {DEMO_CLOCK, clock, 0};
+                    for (uint32_t n = next(40); n > 0; n--) {
+                        records.push_back(r);
+                        demo_pack(&p, &r, &out);
+                    }
+                    break;
+                }
+                case 3: r = {DEMO_NOTHING, 0, 0}; break;
+                case 4: clock += next(4) == 0 ? next(1u << 20) : next(70); r = {DEMO_CLOCK, clock, 0}; break;
+                case 5: r = {uint8_t(next(2) ? DEMO_KEY_DOWN : DEMO_KEY_UP), 1 + next(KEY_CODES - 1), 0}; break;
+                case 6: r = {DEMO_VSYNC, next(DEMO_MAX_VSYNC_HZ + 1), 0}; break;
+                default: r = {DEMO_CHECK, next(100000), uint64_t(next(1u << 30)) << 33 | next(1u << 30)}; break;
+            }
+            records.push_back(r);
+            demo_pack(&p, &r, &out);
+            if (next(50) == 0) demo_pack_settle(&p, &out);  // a flush
+        }
+        demo_record end = {DEMO_END, 7, ~0ull};
+        records.push_back(end);
+        demo_pack(&p, &end, &out);
+        demo_pack_settle(&p, &out);
+        ASSERT_FALSE(out.overflow);
+
+        demo_unpacker u;
+        demo_unpack_start(&u);
+        byte_reader in = bytes_reader(bytes, out.at);
+        char msg[256] = "";
+        for (size_t i = 0; i < records.size(); i++) {
+            demo_record got;
+            ASSERT_EQ(demo_unpack(&u, &in, DEMO_HEADER_SIZE, "a.dem", &got, msg, sizeof msg), DEMO_READ_RECORD)
+                << "record " << i << ": " << msg;
+            ASSERT_EQ(got.kind, records[i].kind) << "record " << i;
+            ASSERT_EQ(got.value, records[i].value) << "record " << i;
+            ASSERT_EQ(got.digest, records[i].digest) << "record " << i;
+        }
+        demo_record got;
+        EXPECT_EQ(demo_unpack(&u, &in, DEMO_HEADER_SIZE, "a.dem", &got, msg, sizeof msg), DEMO_READ_END_OF_DATA);
+    }
+}
+
+TEST(DemoFile, RunsTakeOneByteUpToTheirLongest) {
+    const struct {
+        const char* what;
+        std::vector<demo_record> records;
+        size_t bytes;
+    } cases[] = {
+        {"17 unchanged readings", std::vector<demo_record>(17, {DEMO_CLOCK, 0, 0}), 1},
+        {"18 unchanged readings", std::vector<demo_record>(18, {DEMO_CLOCK, 0, 0}), 2},
+        {"34 unchanged readings", std::vector<demo_record>(34, {DEMO_CLOCK, 0, 0}), 2},
+        {"an empty poll and a reading 31 ms on", {{DEMO_NOTHING, 0, 0}, {DEMO_CLOCK, 31, 0}}, 1},
+        {"an empty poll and a reading 32 ms on", {{DEMO_NOTHING, 0, 0}, {DEMO_CLOCK, 32, 0}}, 2},
+        {"a reading 63 ms on", {{DEMO_CLOCK, 63, 0}}, 1},
+        {"a reading 64 ms on", {{DEMO_CLOCK, 64, 0}}, 2},
+        {"a reading a day on", {{DEMO_CLOCK, 86400000, 0}}, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        uint8_t bytes[64];
+        byte_writer out = bytes_writer(bytes, sizeof bytes);
+        demo_packer p;
+        demo_pack_start(&p);
+        for (const demo_record& r : c.records) demo_pack(&p, &r, &out);
+        EXPECT_EQ(out.at + demo_pack_held(&p), c.bytes);
+        demo_pack_settle(&p, &out);
+        EXPECT_EQ(out.at, c.bytes);
+    }
+}
+
+// The writer's file goes through the file layer: its fault switch fails the
+// create, the header's write, or a later flush.
+TEST(DemoFile, AWriteThatFailsEndsTheRecordingWithTheHeaderKept) {
+    temp_folder dir;
+    std::string file = dir.file("a.dem");
+    static demo_writer w;
+    char msg[512];
+    demo_header h = plain_header();
+    for (long k : {1, 2}) {
+        SCOPED_TRACE(k);
+        fs_fail_at(k);
+        EXPECT_FALSE(demo_writer_open(&w, file.c_str(), &h, msg, sizeof msg));
+        fs_fail_at(0);
+        EXPECT_EQ(std::string(msg), file + ": cannot write the recording (Input/output error)");
+    }
+    ASSERT_TRUE(demo_writer_open(&w, file.c_str(), &h, msg, sizeof msg)) << msg;
+    fs_fail_at(1);
+    for (uint32_t t = 0; t <= 2000; t += 5) {
+        demo_record rec = {DEMO_CLOCK, t, 0};
+        demo_write(&w, &rec);
+    }
+    fs_fail_at(0);
+    EXPECT_TRUE(w.failed);
+    EXPECT_STREQ(w.error, "Input/output error");
+    EXPECT_FALSE(demo_writer_close(&w));
+    EXPECT_EQ(read_bytes(file), header_bytes(h));
 }
 
 TEST(DemoFile, BadFilesAreRefusedWithOneSentence) {

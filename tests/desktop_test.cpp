@@ -107,7 +107,7 @@ TEST(AppId, SdlTheDesktopEntryAndTheMetainfoCarryTheSameId) {
     std::string entry = read_file(BRIMWALD_SOURCE_DIR "/dist/" + app + ".desktop.in");
     EXPECT_NE(entry.find("\nIcon=" + app + "\n"), std::string::npos);
     EXPECT_NE(entry.find("\nStartupWMClass=" + app + "\n"), std::string::npos);
-    std::string info = read_file(BRIMWALD_SOURCE_DIR "/dist/" + app + ".metainfo.xml");
+    std::string info = read_file(BRIMWALD_BUILD_DIR "/" + app + ".metainfo.xml");
     EXPECT_NE(info.find("<id>" + app + "</id>"), std::string::npos);
     EXPECT_NE(info.find("<launchable type=\"desktop-id\">" + app + ".desktop</launchable>"), std::string::npos);
 }

@@ -54,7 +54,7 @@ TEST(GameLoopReplays, CtrlQOnLevel1QuitsInTheLiveFrameAfterTheCopySawIt) {
     o.dump_at_exit = true;
     std::string quit = run_replay(s.keys, o);
     EXPECT_EQ(at_key,
-              "t=2173 at=poll level=1 x=64 y=109 pose=1 kind=2 energy=10 lives=6 score=0 exit=2 objects=4 "
+              "t=2170 at=poll level=1 x=64 y=109 pose=1 kind=2 energy=10 lives=6 score=0 exit=2 objects=4 "
               "tick=12 scroll=50 mode=improved smooth=1 fps=30 presents=88 frame=c2e980cb plays=1 stops=0");
     EXPECT_EQ(quit,
               "exit 0: t=2198 at=exit level=1 x=64 y=109 pose=1 kind=2 energy=10 lives=6 score=0 exit=2 "
@@ -75,7 +75,7 @@ TEST(GameLoopReplays, TheLookaheadCopyNeverSounds) {
     replay_options o;
     o.dump_at = s.now;
     EXPECT_EQ(run_replay(s.keys, o),
-              "t=4802 at=poll level=1 x=64 y=109 pose=1 kind=2 energy=10 lives=6 score=0 exit=2 objects=4 "
+              "t=4800 at=poll level=1 x=64 y=109 pose=1 kind=2 energy=10 lives=6 score=0 exit=2 objects=4 "
               "tick=36 scroll=50 mode=improved smooth=1 fps=30 presents=167 frame=c2e980cb plays=2 stops=1");
 }
 
@@ -91,13 +91,13 @@ TEST(GameLoopReplays, ATickHookEndsARealLevel) {
     o.on_tick = end_level_2_once;
     o.dump_when = map_screen_after_the_hook;
     EXPECT_EQ(run_replay(s.keys, o),
-              "t=4642 at=key level=2 x=14 y=109 pose=1 kind=2 energy=10 lives=6 score=0 exit=2 objects=4 "
+              "t=4640 at=key level=2 x=14 y=109 pose=1 kind=2 energy=10 lives=6 score=0 exit=2 objects=4 "
               "tick=20 scroll=2 mode=improved smooth=1 fps=30 presents=187 frame=777d56fe plays=1 stops=1");
     leave_map_screen(s).wait(300);
     o.dump_when = nullptr;
     o.dump_at = s.now;
     EXPECT_EQ(run_replay(s.keys, o),
-              "t=6133 at=poll level=2 x=10 y=109 pose=1 kind=2 energy=10 lives=6 score=0 exit=2 objects=4 "
+              "t=6130 at=poll level=2 x=10 y=109 pose=1 kind=2 energy=10 lives=6 score=0 exit=2 objects=4 "
               "tick=27 scroll=2 mode=improved smooth=1 fps=30 presents=238 frame=94a2a98c plays=1 stops=1");
 }
 
@@ -180,9 +180,9 @@ TEST(GameLoopReplays, TheQuittingDoorOpensAndEndsTheGame) {
     const uint32_t down = s.now;
     s.hold(KEY_DOWN, 150).wait(1500);
     const char* const expected[2] = {
-        "exit 0: t=6714 at=exit level=1 x=94 y=109 pose=1 kind=2 energy=10 lives=6 score=0 exit=2 objects=4 "
+        "exit 0: t=6713 at=exit level=1 x=94 y=109 pose=1 kind=2 energy=10 lives=6 score=0 exit=2 objects=4 "
         "tick=45 scroll=80 mode=improved smooth=1 fps=30 presents=214 frame=b21ae930 plays=1 stops=0",
-        "exit 0: t=6715 at=exit level=1 x=94 y=109 pose=1 kind=2 energy=10 lives=6 score=0 exit=2 objects=4 "
+        "exit 0: t=6713 at=exit level=1 x=94 y=109 pose=1 kind=2 energy=10 lives=6 score=0 exit=2 objects=4 "
         "tick=45 scroll=80 mode=original smooth=1 fps=30 presents=201 frame=b21ae930 plays=1 stops=0",
     };
     for (bool original : {false, true}) {

@@ -99,6 +99,7 @@ TEST_F(input, OptionKeysSwitchModesAndShowTheirNotice) {
         std::vector<step> steps;
         uint8_t end_original, end_smooth;
         uint32_t end_fps;
+        uint8_t timer = 0, end_timer = 0;
     } cases[] = {
         {"F6 from 45 fps", 0, 1, 45, {{KEY_F6, "60 FPS"}, {KEY_F6, "30 FPS"}, {KEY_F6, "60 FPS"}}, 0, 1, 60},
         {"F8 twice", 0, 1, 30, {{KEY_F8, "SMOOTH OFF"}, {KEY_F8, "SMOOTH ON"}}, 0, 1, 30},
@@ -106,11 +107,16 @@ TEST_F(input, OptionKeysSwitchModesAndShowTheirNotice) {
         {"F6 and F8 in ORIGINAL", 1, 1, 45, {{KEY_F6, "ORIGINAL"}, {KEY_F8, "ORIGINAL"}, {KEY_F9, "IMPROVED"}},
          0, 1, 45},
         {"F9 twice", 0, 0, 60, {{KEY_F9, "ORIGINAL"}, {KEY_F9, "IMPROVED"}}, 0, 0, 60},
+        {"F4 three times", 0, 1, 30, {{KEY_F4, "TIMER ON"}, {KEY_F4, "TIMER OFF"}, {KEY_F4, "TIMER ON"}}, 0, 1, 30,
+         0, 1},
+        {"F4 in ORIGINAL", 1, 1, 30, {{KEY_F4, "ORIGINAL"}, {KEY_F9, "IMPROVED"}, {KEY_F4, "TIMER OFF"}}, 0, 1, 30,
+         1, 0},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
         g->original = c.original;
         g->smooth = c.smooth;
+        g->timer = c.timer;
         pacer_init(&g->pacer, c.fps, 0, 0);
         g->keyboard = {};
         g->repeat_key = 0;
@@ -130,8 +136,9 @@ TEST_F(input, OptionKeysSwitchModesAndShowTheirNotice) {
         EXPECT_EQ(g->original, c.end_original);
         EXPECT_EQ(g->smooth, c.end_smooth);
         EXPECT_EQ(g->pacer.fps, c.end_fps);
+        EXPECT_EQ(g->timer, c.end_timer);
         EXPECT_FALSE(key_waiting(&g->keyboard)) << "option keys are never buffered";
-        for (uint8_t k : {KEY_F6, KEY_F8, KEY_F9}) {
+        for (uint8_t k : {KEY_F4, KEY_F6, KEY_F8, KEY_F9}) {
             EXPECT_EQ(g->keyboard.down[k], 0);
             EXPECT_EQ(g->keyboard.hit[k], 0);
         }

@@ -10,9 +10,26 @@ if ! grep -q -- '--target play' "$source/tools/play"; then
     echo "tools/play does not build the play target"
     status=1
 fi
-# Every command a build from nothing runs, one line each.
-play="$(ninja -C "$build" -t commands play)" || exit 1
-all="$(ninja -C "$build" -t commands all)" || exit 1
+# Every command a build of target $1 from nothing runs, one line each, from
+# Ninja or from CMake's default Makefiles (whose links stand in link.txt files).
+commands() {
+    if [ -f "$build/build.ninja" ]; then
+        ninja -C "$build" -t commands "$1"
+        return
+    fi
+    local line dir
+    make -C "$build" --no-print-directory -n -B "$1" | grep -v 'cmake_echo_color\|cmake_progress' |
+    while IFS= read -r line; do
+        if [[ $line =~ cmake_link_script\ ([^ ]+) ]]; then
+            dir=$(sed -n 's/^cd \([^ ]*\) &&.*/\1/p' <<< "$line")
+            cat "${dir:-$build}/${BASH_REMATCH[1]}"
+        else
+            printf '%s\n' "$line"
+        fi
+    done
+}
+play="$(commands play)" || exit 1
+all="$(commands all)" || exit 1
 steps=$(grep -c . <<< "$play")
 every=$(grep -c . <<< "$all")
 echo "play: $steps build steps of $every"

@@ -4,6 +4,7 @@ set -u
 build=$1
 game=$build/brimwald
 view=$build/brimwald_view
+demos=$(cd "$(dirname "$0")/demos" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -47,6 +48,8 @@ expect "check without manifest" 1 out "error: $work/none/manifest.jsn: not found
 expect "play without a file" 2 err "$usage" -- "$game" --play
 expect "record and verify" 2 err "$usage" -- "$game" --record a.dem --verify b.dem
 expect "verify a missing recording" 1 err "brimwald: $work/none.dem: cannot open the recording (No such file or directory)" -- "$game" --assets "$build/assets" --verify "$work/none.dem"
+expect "level statistics of a playback" 2 err "$usage" -- "$game" --play a.dem --levelstat s.txt
+expect "level statistics that cannot be written" 1 err "brimwald: $work/none/s.txt: cannot write the level statistics (No such file or directory)" -- "$game" --assets "$build/assets" --verify "$demos/hopping_boss_original.dem" --levelstat "$work/none/s.txt"
 expect "verify without a manifest" 1 err "$missing" -- "$game" --assets "$work/none" --verify "$work/none.dem"
 expect "game without manifest" 1 err "$missing" -- "$game" --assets "$work/none"
 expect "viewer without manifest" 1 err "$missing" -- "$view" --assets "$work/none" 3

@@ -41,6 +41,13 @@ host_backend virtual_host::backend() {
     b.ticks = [](void* u) { return static_cast<virtual_host*>(u)->now; };
     b.sleep = [](void* u, uint32_t ms) {
         auto* h = static_cast<virtual_host*>(u);
+        // As the platform's sleep does, the next scripted event ends it.
+        auto end_at = [&](uint32_t elapsed) {
+            uint32_t at = h->start + elapsed;
+            if (int32_t(at - h->now) > 0 && at - h->now < ms) ms = at - h->now;
+        };
+        if (h->next < h->script.size()) end_at(h->script[h->next].at);
+        if (h->look_at) end_at(h->look_at());
         h->now += ms;
         h->slept += ms;
         h->polls_since_sleep = 0;
@@ -188,6 +195,15 @@ void on_poll() {
     run.host.script = script;
     run.host.reset(o.start);
     run.host.on_poll = on_poll;
+    // The dumps are taken at their times, not at the first poll after them.
+    run.host.look_at = [] {
+        const replay_options* opt = child->options;
+        uint32_t at = opt->virtual_limit;
+        if (child->dumps_taken < opt->dumps_at.size() && opt->dumps_at[child->dumps_taken] < at)
+            at = opt->dumps_at[child->dumps_taken];
+        if (opt->dump_at < at) at = opt->dump_at;
+        return at;
+    };
     run.host.on_present = [](const uint8_t* frame) { child->last_frame = frame_hash(frame); };
     static host_backend backend;
     backend = run.host.backend();

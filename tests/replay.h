@@ -107,7 +107,7 @@ uint32_t frame_hash(const uint8_t* frame);
 // ---- the virtual host, also for tests that run waits in their own process ----
 
 // A backend whose clock moves only by sleeps. The script is delivered one event
-// per poll once its time has come. A wait that polls `spin_limit` times without
+// per poll once its time has come; a sleep ends early at the next event's time. A wait that polls `spin_limit` times without
 // sleeping is a fault: `spun` is set and, so that the test fails instead of
 // hanging, the clock is pushed on by 1 ms at every further poll.
 struct virtual_host {
@@ -125,6 +125,9 @@ struct virtual_host {
     std::function<void(uint32_t ms)> on_sleep;
     std::function<void(const uint8_t* frame)> on_present;
     std::function<void()> on_poll;
+    // The next elapsed time a watcher wants to see the game at: a sleep ends
+    // there as it does at an event, and the poll after it finds nothing.
+    std::function<uint32_t()> look_at;
 
     uint32_t elapsed() const { return now - start; }
     void reset(uint32_t at = 0);

@@ -632,7 +632,7 @@ TEST_F(paced, WithNoFrameDueOnlyTheVerticalBlankPresentsAgain) {
         EXPECT_EQ(presented, want) << "refresh " << c.refresh << ", running " << int(c.running)
                                    << ", composed " << int(c.composed);
         ASSERT_EQ(sleeps.size(), 1u);
-        EXPECT_EQ(sleeps[0], pacer_wait(&g->pacer, now - sleeps[0]));
+        EXPECT_EQ(sleeps[0], pass_wait(g.get(), now - sleeps[0]));
     }
 }
 

@@ -26,7 +26,8 @@ std::string shown(const settings& s) {
                        " sound=" + (s.sound ? "on" : "off") + " fullscreen=" + (s.fullscreen ? "on" : "off") +
                        " integer=" + (s.integer_scaling ? "on" : "off") + " window=" +
                        (s.window_w ? std::to_string(s.window_w) + "x" + std::to_string(s.window_h) : "auto") +
-                       " display=" + (s.display ? std::to_string(s.display) : "auto") + " keys=";
+                       " display=" + (s.display ? std::to_string(s.display) : "auto") +
+                       " timer=" + (s.timer ? "on" : "off") + " keys=";
     for (int a = 0; a < ACTION_COUNT; a++) {
         const char* name = key_name(s.keys[a]);
         line += std::string(a ? "," : "") + (name ? name : "?");
@@ -35,7 +36,7 @@ std::string shown(const settings& s) {
 }
 
 const std::string DEFAULTS =
-    "mode=IMPROVED fps=30 smooth=on sound=on fullscreen=off integer=off window=auto display=auto "
+    "mode=IMPROVED fps=30 smooth=on sound=on fullscreen=off integer=off window=auto display=auto timer=off "
     "keys=Left,Right,Up,Down,Space,Keypad5,M";
 
 void collect(int line, const char* sentence, void* user) {
@@ -62,15 +63,15 @@ TEST(SettingsFile, WhatEachFileGivesAndSays) {
         {"comments and blank lines", "# hello\n\n   ; also a comment\n\t\n", DEFAULTS, ""},
         {"every setting",
          "mode = ORIGINAL\nfps = 60\nsmooth = off\nsound = off\nfullscreen = on\ninteger_scaling = on\n"
-         "window = 1280x960\ndisplay = 2\nkey_left = A\nkey_right = D\nkey_jump = W\nkey_door = S\n"
+         "window = 1280x960\ndisplay = 2\ntimer = on\nkey_left = A\nkey_right = D\nkey_jump = W\nkey_door = S\n"
          "key_fire = J\nkey_fire_up = K\nkey_bomb = L\n",
          "mode=ORIGINAL fps=60 smooth=off sound=off fullscreen=on integer=on window=1280x960 display=2 "
-         "keys=A,D,W,S,J,K,L",
+         "timer=on keys=A,D,W,S,J,K,L",
          ""},
         {"case, spaces, tabs, CR LF and a byte-order mark",
          "\xEF\xBB\xBF  MODE\t=\toriginal  \r\nSmooth=OFF\r\nkey_fire = space\r\n",
          "mode=ORIGINAL fps=30 smooth=off sound=on fullscreen=off integer=off window=auto display=auto "
-         "keys=Left,Right,Up,Down,Space,Keypad5,M",
+         "timer=off keys=Left,Right,Up,Down,Space,Keypad5,M",
          ""},
         {"no last newline", "fps = 45", replace_all(DEFAULTS, "fps=30", "fps=45"), ""},
         {"no equals sign", "fps 60\nsound = off\n", replace_all(DEFAULTS, "sound=on", "sound=off"),
@@ -79,10 +80,10 @@ TEST(SettingsFile, WhatEachFileGivesAndSays) {
          "1: expected a setting as NAME = VALUE, or a comment beginning with #\n"},
         {"unknown setting", "colour = red\n", DEFAULTS,
          "1: \"colour\" is no setting; expected mode, fps, smooth, sound, fullscreen, integer_scaling, window, "
-         "display or key_left, key_right, key_jump, key_door, key_fire, key_fire_up, key_bomb\n"},
+         "display, timer or key_left, key_right, key_jump, key_door, key_fire, key_fire_up, key_bomb\n"},
         {"bad values",
          "mode = FAST\nfps = 9\nfps = 501\nfps = 60x\nfps = -30\nsmooth = maybe\nwindow = 319x240\n"
-         "window = 640\nwindow = 99999x480\ndisplay = 0\ndisplay = 65\nsound =\n",
+         "window = 640\nwindow = 99999x480\ndisplay = 0\ndisplay = 65\nsound =\ntimer = 1\n",
          DEFAULTS,
          "1: mode must be IMPROVED or ORIGINAL\n"
          "2: fps must be a whole number from 10 to 500\n"
@@ -95,8 +96,10 @@ TEST(SettingsFile, WhatEachFileGivesAndSays) {
          "9: window must be WIDTHxHEIGHT, at least 320x240 and at most 16384 a side, or auto\n"
          "10: display must be a display number from 1 to 64, or auto for the primary one\n"
          "11: display must be a display number from 1 to 64, or auto for the primary one\n"
-         "12: sound must be on or off\n"},
-        {"unknown and kept-back key names", "key_left = Banana\nkey_jump = Escape\nkey_fire = F9\nkey_bomb = Ctrl\n",
+         "12: sound must be on or off\n"
+         "13: timer must be on or off\n"},
+        {"unknown and kept-back key names",
+         "key_left = Banana\nkey_jump = Escape\nkey_fire = F9\nkey_bomb = Ctrl\nkey_door = F4\n",
          DEFAULTS,
          "1: key_left must be a key: A to Z, 0 to 9, Space, Left, Right, Up, Down, Keypad0 to Keypad9 or another "
          "name from brimwald(6)\n"
@@ -105,6 +108,8 @@ TEST(SettingsFile, WhatEachFileGivesAndSays) {
          "3: key_fire must be a key: A to Z, 0 to 9, Space, Left, Right, Up, Down, Keypad0 to Keypad9 or another "
          "name from brimwald(6)\n"
          "4: key_bomb must be a key: A to Z, 0 to 9, Space, Left, Right, Up, Down, Keypad0 to Keypad9 or another "
+         "name from brimwald(6)\n"
+         "5: key_door must be a key: A to Z, 0 to 9, Space, Left, Right, Up, Down, Keypad0 to Keypad9 or another "
          "name from brimwald(6)\n"},
         {"a setting twice: the first counts", "fps = 60\n# between\nfps = 45\n",
          replace_all(DEFAULTS, "fps=30", "fps=60"), "3: fps was already set on line 1, which counts\n"},
@@ -121,7 +126,7 @@ TEST(SettingsFile, WhatEachFileGivesAndSays) {
          replace_all(DEFAULTS, "fps=30", "fps=60"),
          "1: expected text, but the line holds a zero byte\n"
          "2: \"??\" is no setting; expected mode, fps, smooth, sound, fullscreen, integer_scaling, window, "
-         "display or key_left, key_right, key_jump, key_door, key_fire, key_fire_up, key_bomb\n"},
+         "display, timer or key_left, key_right, key_jump, key_door, key_fire, key_fire_up, key_bomb\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -135,7 +140,7 @@ TEST(SettingsFile, WhatIsWrittenReadsBackTheSame) {
     settings defaults, changed;
     default_settings(&defaults);
     std::string text = "mode = ORIGINAL\nfps = 75\nsmooth = off\nsound = off\nfullscreen = on\n"
-                       "integer_scaling = on\nwindow = 1000x750\ndisplay = 3\nkey_left = Keypad4\n"
+                       "integer_scaling = on\nwindow = 1000x750\ndisplay = 3\ntimer = on\nkey_left = Keypad4\n"
                        "key_right = Keypad6\nkey_jump = LeftShift\nkey_door = Keypad2\nkey_fire = F11\n"
                        "key_fire_up = Slash\nkey_bomb = 0\n";
     std::string said;
@@ -169,7 +174,7 @@ TEST(SettingsFile, WhatIsWrittenReadsBackTheSame) {
             previous = line;
             at = end + 1;
         }
-        EXPECT_EQ(settings_lines, 15u);
+        EXPECT_EQ(settings_lines, 16u);
         EXPECT_EQ(commented, settings_lines);
     }
 }
@@ -361,7 +366,7 @@ void logging_hook(const game_state* g, int setting, void* user) {
 
 }  // namespace
 
-// F8, F6, Ctrl+S and F9 in play: each change is written at once and reads back,
+// F8, F6, Ctrl+S, F4 and F9 in play: each change is written at once and reads back,
 // what the file held besides stays, and the lookahead copy, which sees Ctrl+S
 // first, tells nobody.
 TEST(SettingsFile, ChangesInPlayAreWrittenAndReadBack) {
@@ -374,7 +379,7 @@ TEST(SettingsFile, ChangesInPlayAreWrittenAndReadBack) {
 
     replay_script s;
     start_game(s).wait(100).tap(KEY_F8).wait(200).tap(KEY_F6).wait(200);
-    s.chord(KEY_CTRL, KEY_S).wait(300).tap(KEY_F9).wait(300);
+    s.chord(KEY_CTRL, KEY_S).wait(300).tap(KEY_F4).wait(200).tap(KEY_F9).wait(300);
     replay_options o;
     o.setting_hook = logging_hook;
     o.setting_user = &in_play;
@@ -382,12 +387,13 @@ TEST(SettingsFile, ChangesInPlayAreWrittenAndReadBack) {
     std::string line = run_replay(s.keys, o);
     EXPECT_NE(line.find(" mode=original smooth=0 fps=60 "), std::string::npos) << line;
     EXPECT_EQ(read_text(hook_log), std::to_string(SETTING_SMOOTH) + " " + std::to_string(SETTING_FPS) + " " +
-                                       std::to_string(SETTING_SOUND) + " " + std::to_string(SETTING_MODE) + " ");
+                                       std::to_string(SETTING_SOUND) + " " + std::to_string(SETTING_TIMER) + " " +
+                                       std::to_string(SETTING_MODE) + " ");
     settings_store back = store_at(path);
     testing::internal::CaptureStderr();
     load_settings_file(&back);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(shown(back.stored),
               "mode=ORIGINAL fps=60 smooth=off sound=off fullscreen=off integer=off window=800x600 display=auto "
-              "keys=Left,Right,Up,Down,Space,Keypad5,B");
+              "timer=on keys=Left,Right,Up,Down,Space,Keypad5,B");
 }

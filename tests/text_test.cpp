@@ -340,3 +340,72 @@ TEST_F(panel, PresentDrawsTheNoticeForFifteenHundredMillisecondsOverACopy) {
     EXPECT_EQ(c.presents, int(std::size(cases)) + 3);
     host_use_backend(nullptr);
 }
+
+// The band under the play area and the panel is the frame's own grey: the
+// timer draws there and nowhere else, in IMPROVED mode only, the run's time
+// at the left and the level's at the right.
+TEST_F(panel, TheRunTimerDrawsOnlyOnTheFrameUnderThePlayAreaInImprovedMode) {
+    capture c;
+    host_backend b = capture_backend(&c);
+    host_use_backend(&b);
+    draw_playfield_frame(s);
+    const uint8_t* page = visible_frame(s);
+    const std::vector<uint8_t> before(page, page + PAGE_BYTES);
+    struct {
+        const char* name;
+        uint8_t original, timer;
+        uint32_t game_frames, level_frames;
+        bool shown;
+    } cases[] = {
+        {"off", 0, 0, 500, 20, false},
+        {"on", 0, 1, 500, 20, true},
+        {"on at the start", 0, 1, 0, 0, true},
+        {"on, past ten hours", 0, 1, 400000, 300000, true},
+        {"on, the longest count", 0, 1, 4294967295u, 4294967295u, true},
+        {"on in ORIGINAL", 1, 1, 500, 20, false},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.name);
+        g->original = t.original;
+        g->timer = t.timer;
+        g->run.game_frames = t.game_frames;
+        g->run.level_frames = t.level_frames;
+        present_frame(g.get(), page);
+        EXPECT_EQ(std::memcmp(page, before.data(), PAGE_BYTES), 0) << "the page itself never changes";
+        if (!t.shown) {
+            EXPECT_EQ(c.page, page) << "nothing drawn over the page";
+            continue;
+        }
+        int changed = 0;
+        for (int i = 0; i < PAGE_BYTES; i++) {
+            if (c.copy[i] == before[i]) continue;
+            changed++;
+            int y = i / SCREEN_W;
+            ASSERT_TRUE(y >= RUN_TIMER_TOP && y <= RUN_TIMER_BOTTOM && before[i] == 7)
+                << "drawn at " << i % SCREEN_W << "," << y << " over colour " << int(before[i]);
+        }
+        EXPECT_GT(changed, 100);
+    }
+    // Each time has its side.
+    g->original = 0;
+    g->timer = 1;
+    auto picture = [&](uint32_t run, uint32_t level) {
+        g->run.game_frames = run;
+        g->run.level_frames = level;
+        present_frame(g.get(), page);
+        return c.copy;
+    };
+    std::vector<uint8_t> start = picture(100, 100), run_on = picture(200, 100), level_on = picture(100, 200);
+    for (int i = 0; i < PAGE_BYTES; i++) {
+        bool left = i % SCREEN_W < SCREEN_W / 2;
+        if (run_on[i] != start[i]) {
+            EXPECT_TRUE(left) << "the run's time changed pixel " << i;
+        }
+        if (level_on[i] != start[i]) {
+            EXPECT_FALSE(left) << "the level's time changed pixel " << i;
+        }
+    }
+    EXPECT_NE(run_on, start);
+    EXPECT_NE(level_on, start);
+    host_use_backend(nullptr);
+}

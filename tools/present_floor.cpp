@@ -10,8 +10,10 @@
 // waits do, to see what the waking costs.
 // It runs until it is asked to quit (the close button, or SIGTERM, which SDL
 // turns into a quit), then prints the lines the game's present report holds:
-// the presents, the monotonic time of the first and the CPU time by then.
+// the presents, the monotonic time of the first, the CPU time by then and
+// the wake-ups since.
 #include <SDL3/SDL.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
@@ -76,6 +78,13 @@ int main(int argc, char** argv) {
     unsigned long long presents = 0;
     long long first_present_ns = 0;
     long long cpu_at_first_present_us = 0;
+    // Voluntary context switches of this thread: how often it slept and woke.
+    auto switches = [] {
+        rusage u = {};
+        getrusage(RUSAGE_THREAD, &u);
+        return (long long)u.ru_nvcsw;
+    };
+    long long switches_at_first_present = 0;
     for (bool running = true; running;) {
         SDL_Event e;
         while (SDL_PollEvent(&e))
@@ -107,10 +116,11 @@ int main(int argc, char** argv) {
                                    std::chrono::steady_clock::now().time_since_epoch())
                                    .count();
             cpu_at_first_present_us = (long long)(double(std::clock()) * 1e6 / CLOCKS_PER_SEC);
+            switches_at_first_present = switches();
         }
     }
-    std::printf("presents %llu\nfirst_present_ns %lld\ncpu_at_first_present_us %lld\n", presents, first_present_ns,
-                cpu_at_first_present_us);
+    std::printf("presents %llu\nfirst_present_ns %lld\ncpu_at_first_present_us %lld\nwakeups_after_first_present %lld\n",
+                presents, first_present_ns, cpu_at_first_present_us, switches() - switches_at_first_present);
     SDL_DestroyTexture(texture);
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);

@@ -1,7 +1,9 @@
 // Records the suite's regression demos: scripted runs of the real game on the
 // open assets, on virtual time, through the real recorder. A run that no
 // longer shows what it is meant to (the route walked changed with the
-// levels, say) fails here, and its old recording stays as it was.
+// levels, say) fails here, and its old recording stays as it was. Beside
+// each recording NAME.dem goes its level statistics, NAME.levelstat, as the
+// recorder counted them: the golden table the suite's --verify must match.
 //
 //     build/record_demos [FOLDER]     (default: the source's tests/demos)
 //     build/record_demos --long FILE [--original]
@@ -24,9 +26,10 @@ namespace {
 using namespace level_2_steps;
 
 std::string recording;
+std::string table;  // the level statistics beside it; empty: none
 
 void record_entry(const asset_set* set, const game_options* options) {
-    record_game(set, options, recording.c_str());
+    record_game(set, options, recording.c_str(), table.empty() ? nullptr : table.c_str());
 }
 
 // The first place of the table and the two bosses' item flags (1: alive).
@@ -190,7 +193,9 @@ int main(int argc, char** argv) {
         replay_script s;
         d.script(s);
         std::string path = folder + "/" + d.name + ".dem";
+        std::string table_path = folder + "/" + d.name + ".levelstat";
         recording = path + ".new";
+        table = table_path + ".new";
         replay_options o;
         o.original = d.original;
         o.start_level = d.at.level;
@@ -206,12 +211,18 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "record_demos: %s no longer ends as it should; kept the old recording\n  it ended: %s\n",
                          d.name, end.c_str());
             std::remove(recording.c_str());
+            std::remove(table.c_str());
             failed++;
             std::fflush(stderr);
             continue;
         }
         if (std::rename(recording.c_str(), path.c_str()) != 0) {
             std::perror(path.c_str());
+            failed++;
+            continue;
+        }
+        if (std::rename(table.c_str(), table_path.c_str()) != 0) {
+            std::perror(table_path.c_str());
             failed++;
             continue;
         }

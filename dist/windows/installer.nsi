@@ -1,10 +1,17 @@
 ; The Windows installer: the programs, SDL3.dll and the open assets in one
 ; folder, a Start-menu entry and an uninstaller that leaves the scores unless
-; asked. makensis -DVERSION=... -DSTAGE=folder -DOUTFILE=file.exe installer.nsi
+; asked. makensis -DVERSION=... -DVERSION4=a.b.c.d -DSTAGE=folder -DOUTFILE=file.exe installer.nsi
 ; A 64-bit installer for a 64-bit game (and for Wine without its 32-bit half).
 Target amd64-unicode
 SetCompressor /SOLID lzma
 Name "Brimwald ${VERSION}"
+; The version in the installer's file properties, as the programs carry it.
+VIProductVersion "${VERSION4}"
+VIAddVersionKey /LANG=0 "ProductName" "Brimwald"
+VIAddVersionKey /LANG=0 "ProductVersion" "${VERSION}"
+VIAddVersionKey /LANG=0 "FileVersion" "${VERSION}"
+VIAddVersionKey /LANG=0 "FileDescription" "Brimwald ${VERSION} setup"
+VIAddVersionKey /LANG=0 "LegalCopyright" "The Brimwald developers"
 OutFile "${OUTFILE}"
 InstallDir "$PROGRAMFILES64\Brimwald"
 InstallDirRegKey HKLM "Software\Brimwald" "InstallDir"
@@ -23,6 +30,7 @@ UninstPage instfiles
 Section "Brimwald"
   SetOutPath "$INSTDIR"
   File "${STAGE}\brimwald.exe"
+  File "${STAGE}\brimwald-cli.exe"
   File "${STAGE}\brimwald_view.exe"
   File "${STAGE}\SDL3.dll"
   File "${STAGE}\README.txt"
@@ -49,6 +57,7 @@ Section "Uninstall"
   SetShellVarContext all
   Delete "$SMPROGRAMS\Brimwald.lnk"
   Delete "$INSTDIR\brimwald.exe"
+  Delete "$INSTDIR\brimwald-cli.exe"
   Delete "$INSTDIR\brimwald_view.exe"
   Delete "$INSTDIR\SDL3.dll"
   Delete "$INSTDIR\README.txt"

@@ -25,6 +25,7 @@ const help_line GAME_HELP[] = {
     {"--play FILE", "play a recording in the window at its own pace; Escape ends it"},
     {"--verify FILE", "play a recording with no window, check it and print where it ends"},
     {"--timedemo FILE", "play a recording, every frame presented, and print frames a second"},
+    {"--levelstat OUT", "with --record or --verify, write the level statistics to OUT"},
     {"--help", "show this help and exit"},
     {"--version", "show the program's version and SDL's and exit"},
 };
@@ -142,6 +143,8 @@ bool parse_game_command_line(int argc, char** argv, game_command_line* out) {
             out->at_row = row;
         } else if (std::strcmp(arg, "--record") == 0 && has_next) {
             out->record_path = argv[++i];
+        } else if (std::strcmp(arg, "--levelstat") == 0 && has_next) {
+            out->levelstat_path = argv[++i];
         } else if (int mode = demo_mode_of(arg); mode != 0 && has_next) {
             if (out->demo_mode != 0 && out->demo_mode != mode) return false;
             out->demo_mode = mode;
@@ -151,6 +154,7 @@ bool parse_game_command_line(int argc, char** argv, game_command_line* out) {
         }
     }
     if (out->record_path && out->demo_mode != 0) return false;
+    if (out->levelstat_path && !out->record_path && out->demo_mode != DEMO_VERIFY) return false;
     return (!out->force || out->extract) && (!out->at || out->level != 0);
 }
 

@@ -48,6 +48,7 @@ struct game_command_line {
     const char* record_path;  // --record FILE; null when not given
     int demo_mode;            // DEMO_PLAY, DEMO_VERIFY or DEMO_TIMEDEMO (app/demo_run.h); 0 when none
     const char* demo_path;    // the recording those play
+    const char* levelstat_path;  // --levelstat OUT, with --record or --verify; null when not given
 };
 
 struct viewer_command_line {

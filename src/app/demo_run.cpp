@@ -3,17 +3,43 @@
 // serves the game in its place.
 #include "app/demo_run.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "base/error_log.h"
+#include "base/fs.h"
 #include "game/demo.h"
 #include "game/game.h"
+#include "game/levelstat.h"
 #include "host/sdl_host.h"
 
 namespace {
+
+// ---- the level statistics of a recording or a playback -----------------------------
+
+level_stats stats;
+const char* stats_path;  // --levelstat OUT; null when not asked for
+
+void print_stat_line(const char* text, void* user) {
+    std::fprintf(static_cast<std::FILE*>(user), "%s\n", text);
+}
+
+// False with one line on standard error when OUT cannot be written.
+bool write_stats(const char* path) {
+    std::FILE* f = fs_open(path, "wb");
+    if (!f) {
+        print_error("brimwald: %s: cannot write the level statistics (%s)\n", path, std::strerror(errno));
+        return false;
+    }
+    levelstat_lines(&stats, print_stat_line, f);
+    bool ok = std::fflush(f) == 0 && !std::ferror(f);
+    if (std::fclose(f) != 0) ok = false;
+    if (!ok) print_error("brimwald: %s: cannot write the level statistics\n", path);
+    return ok;
+}
 
 // ---- recording -------------------------------------------------------------------
 
@@ -70,8 +96,18 @@ void record_key_wait(game_state* g, void*) {
     if (rec.chained.key_hook) rec.chained.key_hook(g, rec.chained.user_data);
 }
 
+void record_level(const game_state* g, int event, void*) {
+    levelstat_level_event(&stats, g, event);
+    if (rec.chained.level_hook) rec.chained.level_hook(g, event, rec.chained.user_data);
+}
+
 // The game quits through exit(); the trailer follows it.
 void finish_recording() {
+    if (stats_path) {
+        levelstat_quit(&stats, rec.g);
+        write_stats(stats_path);
+        stats_path = nullptr;
+    }
     if (!rec.active) return;
     host_use_tap(nullptr);
     demo_record end = {DEMO_END, rec.frames, rec.g ? game_digest(rec.g) : 0};
@@ -276,6 +312,8 @@ bool played_tick(game_state* g, int, void*) {
 
 void played_key_wait(game_state* g, void*) { pl.g = g; }
 
+void played_level(const game_state* g, int event, void*) { levelstat_level_event(&stats, g, event); }
+
 // The game quit as the recording did: its end must follow, and agree.
 void finish_playback() {
     if (pl.finished) return;
@@ -310,6 +348,9 @@ void finish_playback() {
     if (status == 0 && pl.mode == DEMO_VERIFY) {
         std::printf("brimwald: %s: %u frames, level %u, score %ld, state %016llx: as recorded\n", pl.path, pl.frames,
                     pl.g ? unsigned(pl.g->level) : 0u, pl.g ? long(pl.g->score) : 0L, (unsigned long long)digest);
+        levelstat_quit(&stats, pl.g);
+        levelstat_lines(&stats, print_stat_line, stdout);
+        if (stats_path && !write_stats(stats_path)) status = 1;
     }
     say_timedemo();
     std::fflush(stdout);
@@ -319,7 +360,7 @@ void finish_playback() {
 
 }  // namespace
 
-void record_game(const asset_set* set, const game_options* options, const char* path) {
+void record_game(const asset_set* set, const game_options* options, const char* path, const char* levelstat_path) {
     game_options o = *options;
     rec.chained = *options;
     if (!o.high_scores) {
@@ -342,15 +383,19 @@ void record_game(const asset_set* set, const game_options* options, const char* 
     std::memcpy(h.high_scores, o.high_scores, sizeof h.high_scores);
     std::snprintf(rec.path, sizeof rec.path, "%s", path);
     char msg[512];
+    levelstat_start(&stats);
+    stats_path = levelstat_path;
     if (demo_writer_open(&rec.writer, path, &h, msg, sizeof msg)) {
         rec.active = true;
-        std::atexit(finish_recording);
         host_use_tap(&recording_tap);
     } else {
         print_error("brimwald: %s; play goes on without it\n", msg);
     }
+    // The statistics come from the game itself, so they are written even when the recording is not.
+    std::atexit(finish_recording);
     o.tick_hook = record_tick;
     o.key_hook = record_key_wait;
+    o.level_hook = record_level;
     run_game(set, &o);
 }
 
@@ -382,8 +427,10 @@ bool open_recording(const char* path, const asset_set* set, char* msg, size_t si
     return true;
 }
 
-void play_recording(const asset_set* set, int mode) {
+void play_recording(const asset_set* set, int mode, const char* levelstat_path) {
     pl.mode = mode;
+    levelstat_start(&stats);
+    stats_path = levelstat_path;
     const demo_header& h = pl.reader.header;
     game_options o = {};
     o.seed = h.seed;
@@ -400,6 +447,7 @@ void play_recording(const asset_set* set, int mode) {
     o.start_entry = {h.start_x, h.start_y, h.start_pose};
     o.tick_hook = played_tick;
     o.key_hook = played_key_wait;
+    o.level_hook = played_level;
 
     static host_backend backend;
     backend = {};

@@ -150,6 +150,7 @@ void setting_changed_in_play(const game_state* g, int setting, void* store) {
         case SETTING_FPS: s->fps = int32_t(g->pacer.fps); break;
         case SETTING_SMOOTH: s->smooth = g->smooth; break;
         case SETTING_SOUND: s->sound = g->sound_on; break;
+        case SETTING_TIMER: s->timer = g->timer; break;
         default: return;
     }
     store_settings_file(st);

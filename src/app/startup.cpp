@@ -5,11 +5,13 @@
 #include <SDL3/SDL_error.h>
 #include <SDL3/SDL_filesystem.h>
 #include <SDL3/SDL_hints.h>
+#include <SDL3/SDL_messagebox.h>
 #include <SDL3/SDL_stdinc.h>
 #include <SDL3/SDL_version.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #ifdef _WIN32
@@ -30,6 +32,26 @@
 #include "game/game.h"
 #include "host/host.h"
 #include "render/render.h"
+
+namespace {
+
+// Set by start_output: standard error leads nowhere a player sees.
+bool output_unseen = false;
+
+// A rejected command line from a shortcut would otherwise end in silence:
+// the usage line, as printed, in a message box (the tests' dummy video
+// driver shows none, as for every start-up failure).
+void show_usage_if_unseen(const char* usage) {
+    if (!output_unseen) return;
+    const char* driver = SDL_GetHint(SDL_HINT_VIDEO_DRIVER);
+    if (driver && std::strcmp(driver, "dummy") == 0) return;
+    char line[256];
+    std::snprintf(line, sizeof line, "%s", usage);
+    line[std::strcspn(line, "\n")] = 0;
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Brimwald", line, nullptr);
+}
+
+}  // namespace
 
 // Extraction runs without SDL: no window, no message box.
 int run_extraction_expecting(const game_command_line* cl, const char* expected_hex) {
@@ -196,13 +218,14 @@ int run_playback(const game_command_line* cl) {
         return 1;
     }
     if (window) std::atexit(host_teardown);
-    play_recording(set, cl->demo_mode);
+    play_recording(set, cl->demo_mode, cl->levelstat_path);
 }
 
 int run_game_program(int argc, char** argv, bool user_scores, const char* expected_hex) {
     game_command_line cl;
     if (!parse_game_command_line(argc, argv, &cl)) {
         print_error("%s", GAME_USAGE);
+        show_usage_if_unseen(GAME_USAGE);
         return 2;
     }
     if (cl.help) {
@@ -244,6 +267,7 @@ int run_game_program(int argc, char** argv, bool user_scores, const char* expect
     options.key_repeat = 1;
     options.original = run.original;
     options.smooth = run.smooth;
+    options.timer = run.timer;
     options.smooth_stepping = 1;
     options.fps = run.fps;
     options.no_sound = run.sound ? 0 : 1;
@@ -255,7 +279,7 @@ int run_game_program(int argc, char** argv, bool user_scores, const char* expect
     // A file-size limit must fail the score file's write, not end the game.
     ignore_file_size_signal();
     // The game ends the process itself, with status 0, when the player quits.
-    if (cl.record_path) record_game(set, &options, cl.record_path);
+    if (cl.record_path) record_game(set, &options, cl.record_path, cl.levelstat_path);
     run_game(set, &options);
 }
 
@@ -293,7 +317,9 @@ void start_output(const char* log_name) {
     if ((no_out || no_err) && AttachConsole(ATTACH_PARENT_PROCESS)) {
         if (no_out) std::freopen("CONOUT$", "w", stdout);
         if (no_err) std::freopen("CONOUT$", "w", stderr);
+        no_err = false;
     }
+    output_unseen = no_err;
     char* folder = SDL_GetPrefPath(nullptr, "brimwald");
     if (!folder) return;
     char path[512];
@@ -309,6 +335,9 @@ int viewer_main(int argc, char** argv) {
     viewer_command_line cl;
     if (!parse_viewer_command_line(argc, argv, &cl)) {
         print_error(VIEWER_USAGE, LEVEL_COUNT);
+        char usage[128];
+        std::snprintf(usage, sizeof usage, VIEWER_USAGE, LEVEL_COUNT);
+        show_usage_if_unseen(usage);
         return 2;
     }
     if (cl.help) {

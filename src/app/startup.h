@@ -14,7 +14,9 @@ int viewer_main(int argc, char** argv);
 
 // Windows: a GUI program's output goes to the console that started it, if
 // any, and its standard error also to `log_name` in the user's data folder
-// (truncated, at most 64 KB). Elsewhere nothing changes.
+// (truncated, at most 64 KB); when standard error leads nowhere (a shortcut),
+// a rejected command line also shows its usage line in a message box.
+// Elsewhere nothing changes.
 void start_output(const char* log_name);
 
 // The high score file's path: score.dat in the current folder, or in the

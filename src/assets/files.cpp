@@ -173,6 +173,15 @@ bool write_file_synced(const char* path, const void* data, size_t size) {
     return write_synced_and_close(f, data, size);
 }
 
+intptr_t create_file(const char* path) { return step() ? fs_create(path) : FS_NO_FILE; }
+
+bool write_part(intptr_t file, const void* data, size_t size) { return step() && fs_write_all(file, data, size); }
+
+bool close_file(intptr_t file) {
+    bool closed = fs_close(file);
+    return step() && closed;
+}
+
 bool remove_file(const char* path) { return step() && fs_remove_entry(path); }
 
 namespace {

@@ -35,6 +35,11 @@ bool rename_path(const char* from, const char* to);
 bool write_file(const char* path, const void* data, size_t size);
 // The same, and flushed to the disk before it is closed.
 bool write_file_synced(const char* path, const void* data, size_t size);
+// A file created (or emptied) and then written in parts as they come, a
+// recording's; FS_NO_FILE with errno set.
+intptr_t create_file(const char* path);
+bool write_part(intptr_t file, const void* data, size_t size);
+bool close_file(intptr_t file);
 // Removes a file, never a folder; true when it was removed.
 bool remove_file(const char* path);
 

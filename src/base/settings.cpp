@@ -28,7 +28,7 @@ constexpr named_key KEY_NAMES[] = {
     {"Equals", 46},        {"LeftBracket", 47},   {"RightBracket", 48},   {"Backslash", 49},
     {"Semicolon", 51},     {"Apostrophe", 52},    {"Grave", 53},          {"Comma", 54},
     {"Period", 55},        {"Slash", 56},         {"F2", 59},             {"F3", 60},
-    {"F4", 61},            {"F5", 62},            {"F7", 64},             {"F10", 67},
+    {"F5", 62},            {"F7", 64},             {"F10", 67},
     {"F11", 68},           {"Insert", 73},        {"Home", 74},           {"PageUp", 75},
     {"Delete", 76},        {"End", 77},           {"PageDown", 78},       {"Right", 79},
     {"Left", 80},          {"Down", 81},          {"Up", 82},             {"KeypadDivide", 84},
@@ -50,11 +50,11 @@ bool same_text(const char* a, const char* b) {
 
 enum : int {
     SET_MODE, SET_FPS, SET_SMOOTH, SET_SOUND, SET_FULLSCREEN, SET_INTEGER_SCALING, SET_WINDOW, SET_DISPLAY,
-    SET_FIRST_KEY, SET_COUNT = SET_FIRST_KEY + ACTION_COUNT,
+    SET_TIMER, SET_FIRST_KEY, SET_COUNT = SET_FIRST_KEY + ACTION_COUNT,
 };
 
 constexpr const char* PLAIN_NAMES[SET_FIRST_KEY] = {
-    "mode", "fps", "smooth", "sound", "fullscreen", "integer_scaling", "window", "display",
+    "mode", "fps", "smooth", "sound", "fullscreen", "integer_scaling", "window", "display", "timer",
 };
 
 const char* setting_name(int which) {
@@ -139,7 +139,7 @@ void parse_line(parse_run* run, int line_number, char* line) {
             if ((unsigned char)*c < 32 || (unsigned char)*c > 126) *c = '?';
         say(run, line_number,
             "\"%s\" is no setting; expected mode, fps, smooth, sound, fullscreen, integer_scaling, window, "
-            "display or key_left, key_right, key_jump, key_door, key_fire, key_fire_up, key_bomb",
+            "display, timer or key_left, key_right, key_jump, key_door, key_fire, key_fire_up, key_bomb",
             shown);
         return;
     }
@@ -172,6 +172,7 @@ void parse_line(parse_run* run, int line_number, char* line) {
         case SET_SOUND: ok = read_switch(value, &s->sound); expected = "on or off"; break;
         case SET_FULLSCREEN: ok = read_switch(value, &s->fullscreen); expected = "on or off"; break;
         case SET_INTEGER_SCALING: ok = read_switch(value, &s->integer_scaling); expected = "on or off"; break;
+        case SET_TIMER: ok = read_switch(value, &s->timer); expected = "on or off"; break;
         case SET_WINDOW:
             ok = read_window(value, &s->window_w, &s->window_h);
             expected = "WIDTHxHEIGHT, at least 320x240 and at most 16384 a side, or auto";
@@ -359,6 +360,8 @@ size_t format_settings(const settings* s, char* out, size_t size) {
         "window = %s\n"
         "# The display the game opens on, 1 for the first, or auto for the primary one.\n"
         "display = %s\n"
+        "# The run timer under the play area in IMPROVED mode, on or off; F4 switches.\n"
+        "timer = %s\n"
         "\n"
         "# The keys of the game's actions: A to Z, 0 to 9, Space, Left, Right, Up, Down,\n"
         "# Keypad0 to Keypad9 and the other names that brimwald(6) lists.\n"
@@ -377,7 +380,7 @@ size_t format_settings(const settings* s, char* out, size_t size) {
         "# Drop a bomb.\n"
         "key_bomb = %s\n",
         s->original ? "ORIGINAL" : "IMPROVED", s->fps, on[s->smooth != 0], on[s->sound != 0],
-        on[s->fullscreen != 0], on[s->integer_scaling != 0], window, display, keys[ACTION_LEFT], keys[ACTION_RIGHT], keys[ACTION_JUMP],
+        on[s->fullscreen != 0], on[s->integer_scaling != 0], window, display, on[s->timer != 0], keys[ACTION_LEFT], keys[ACTION_RIGHT], keys[ACTION_JUMP],
         keys[ACTION_DOOR], keys[ACTION_FIRE], keys[ACTION_FIRE_UP], keys[ACTION_BOMB]);
     return n < 0 ? 0 : size_t(n) < size ? size_t(n) : size - 1;
 }

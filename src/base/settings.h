@@ -31,6 +31,7 @@ struct settings {
     int32_t window_w;         // 0 and 0: the size that suits the display
     int32_t window_h;
     int32_t display;          // 1 for the first display; 0: the primary one
+    uint8_t timer;            // the run timer in IMPROVED mode
     // Each action's key, as the keyboard's USB usage number (the number that
     // names a physical key whatever the layout).
     uint16_t keys[ACTION_COUNT];
@@ -47,7 +48,7 @@ const char* action_setting_name(int action);
 uint8_t action_code(int action);
 // Key names, case ignored: A to Z, 0 to 9, Space, Left, Keypad5 and the rest
 // of the table in settings.cpp. The keys the game keeps for itself (Escape,
-// Enter, F1, F6, F8, F9, F12, Ctrl, Alt) have no name here.
+// Enter, F1, F4, F6, F8, F9, F12, Ctrl, Alt) have no name here.
 bool key_of_name(const char* name, uint16_t* usage);
 // Null for a key without a name.
 const char* key_name(uint16_t usage);

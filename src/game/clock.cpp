@@ -4,6 +4,7 @@
 #include "base/check.h"
 #include "game/game.h"
 #include "game/input.h"
+#include "game/player.h"
 #include "host/host.h"
 #include "render/scene.h"
 #include "render/text.h"
@@ -12,9 +13,32 @@ namespace {
 
 constexpr uint64_t MS_PER_TICK_SCALED = 65536000;  // one tick is 65536000 / 1193182 ms
 constexpr uint32_t SHOW_EVERY_MS = 50;             // keeps the window alive while waiting
-constexpr uint32_t WAIT_SLEEP_MS = 5;
 
 uint8_t tick_byte(uint32_t ms) { return uint8_t(bios_ticks(ms)); }
+
+// The plain difference, not the modular one: after 255 the next tick (0)
+// already ends the wait.
+bool tick_wait_over(const game_state* g, uint32_t now) {
+    int diff = int(tick_byte(now)) - int(g->last_tick);
+    return diff >= 2 || diff <= -2;
+}
+
+// The earlier of the deadline so far and `at`, both as seen from now.
+uint32_t sooner(uint32_t now, uint32_t due, uint32_t at) {
+    return int32_t(at - now) < int32_t(due - now) ? at : due;
+}
+
+// A held key's next repeat, when one is due before `due`.
+uint32_t with_repeat(const game_state* g, uint32_t now, uint32_t due) {
+    return g->repeat_key != 0 ? sooner(now, due, uint32_t(g->repeat_due)) : due;
+}
+
+// Sleeps until `due`, at least 1 ms so that no wait spins; the host's sleep
+// ends sooner at the first input event.
+void sleep_until(uint32_t now, uint32_t due) {
+    int32_t left = int32_t(due - now);
+    host_sleep(left < 1 ? 1 : uint32_t(left));
+}
 
 void show_visible_page(game_state* g) {
     interpolation_off(g);
@@ -24,6 +48,11 @@ void show_visible_page(game_state* g) {
 }  // namespace
 
 uint32_t bios_ticks(uint32_t ms) { return uint32_t(uint64_t(ms) * PIT_CLOCK_HZ / MS_PER_TICK_SCALED); }
+
+uint32_t next_tick_at(uint32_t ms) {
+    uint64_t next = uint64_t(bios_ticks(ms)) + 1;
+    return uint32_t((next * MS_PER_TICK_SCALED + PIT_CLOCK_HZ - 1) / PIT_CLOCK_HZ);
+}
 
 // ---- the frame pacer -------------------------------------------------------
 
@@ -76,9 +105,24 @@ uint32_t pacer_wait(const frame_pacer* p, uint32_t now) {
         uint32_t half = 500 / p->refresh;
         return half ? half : 1;
     }
+    // Changed from sleeps of 1 to 4 ms: the whole time to the next frame, since
+    // the host's sleep now ends at the first input and the pass's other
+    // deadlines are taken by pass_wait.
     int32_t r = int32_t(uint32_t(p->frames_done * 1000 / p->fps) + uint32_t(p->second_start) - now);
-    if (r < 1) return 1;
-    return r < 4 ? uint32_t(r) : 4;
+    return r < 1 ? 1 : uint32_t(r);
+}
+
+uint32_t pass_wait(const game_state* g, uint32_t now) {
+    uint32_t wait = pacer_wait(&g->pacer, now);
+    // Presenting again waits for the blank: those sleeps stay as they were.
+    if (g->pacer.refresh != 0) return wait;
+    // A wait entered late ends after this pass: nothing to sleep for.
+    uint32_t due = sooner(now, now + wait, tick_wait_over(g, now) ? now : next_tick_at(now));
+    int32_t step;
+    if (next_sub_step_due(g, &step)) due = sooner(now, due, uint32_t(step));
+    due = with_repeat(g, now, due);
+    int32_t left = int32_t(due - now);
+    return left < 1 ? 1 : uint32_t(left);
 }
 
 // ---- the waits -------------------------------------------------------------
@@ -100,21 +144,21 @@ bool tick_wait(game_state* g, int mode) {
     } else {
         show_visible_page(g);
     }
-    // The plain difference, not the modular one: after 255 the next tick (0)
-    // already ends the wait.
     for (;;) {
-        int diff = int(tick_byte(host_ticks())) - int(g->last_tick);
-        if (diff >= 2 || diff <= -2) break;
+        uint32_t now = host_ticks();
+        if (tick_wait_over(g, now)) break;
         if (smooth) {
             render_step(g);
             continue;
         }
-        uint32_t now = host_ticks();
         if (now - start >= SHOW_EVERY_MS) {
             show_visible_page(g);
             start = now;
+            now = host_ticks();
         }
-        host_sleep(WAIT_SLEEP_MS);
+        // Changed from steps of 5 ms: asleep until the next thing due (the
+        // tick, the keep-alive present, a key's repeat), or the first input.
+        sleep_until(now, with_repeat(g, now, sooner(now, next_tick_at(now), start + SHOW_EVERY_MS)));
         pump_input(g);
     }
 
@@ -143,9 +187,11 @@ void delay_ms(game_state* g, uint32_t ms) {
         if (now - shown >= SHOW_EVERY_MS) {
             show_visible_page(g);
             shown = now;
+            now = host_ticks();
         }
-        uint32_t left = ms - passed;
-        host_sleep(left < WAIT_SLEEP_MS ? left : WAIT_SLEEP_MS);
+        // Changed from steps of 5 ms: asleep until the end, the keep-alive
+        // present or a key's repeat, or the first input.
+        sleep_until(now, with_repeat(g, now, sooner(now, start + ms, shown + SHOW_EVERY_MS)));
         pump_input(g);
     }
 }
@@ -162,8 +208,11 @@ uint8_t key_wait(game_state* g) {
         if (now - start >= SHOW_EVERY_MS) {
             show_visible_page(g);
             start = now;
+            now = host_ticks();
         }
-        host_sleep(WAIT_SLEEP_MS);
+        // Changed from steps of 5 ms: asleep until the keep-alive present or a
+        // key's repeat, or the first input.
+        sleep_until(now, with_repeat(g, now, start + SHOW_EVERY_MS));
         pump_input(g);
     }
     return key_read(&g->keyboard);

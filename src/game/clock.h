@@ -19,6 +19,8 @@ struct frame_pacer {
 
 // The BIOS tick count at host time ms: floor(ms * 1193182 / 65536000).
 uint32_t bios_ticks(uint32_t ms);
+// The first host time after ms at which that count moves on.
+uint32_t next_tick_at(uint32_t ms);
 
 // Called at set-up and by F6: chooses vertical-blank waiting for this rate and
 // restarts the pacer.
@@ -26,8 +28,13 @@ void set_frame_rate(game_state* g, uint32_t fps);
 void pacer_init(frame_pacer* p, uint32_t fps, uint32_t refresh, uint32_t now);
 // Called once per pass of the render step: true when a frame is due now.
 bool frame_due(frame_pacer* p, uint32_t now);
-// Milliseconds to sleep before the next pass.
+// Milliseconds to the next frame (at least 1), or, while presenting waits for
+// the vertical blank, half a refresh interval (1 while blanks are missed).
 uint32_t pacer_wait(const frame_pacer* p, uint32_t now);
+// Called by the render step's pass after drawing: milliseconds to sleep, until
+// the earliest of the next frame, the next tick, the next sub-step and a held
+// key's repeat (the pacer's blank-paced sleeps as they are), at least 1.
+uint32_t pass_wait(const game_state* g, uint32_t now);
 
 // Mode 0 is play, mode 1 the title screen's attract sequence. Returns true only
 // when the tick hook asked to stop.

@@ -9,6 +9,7 @@
 #include "assets/assets.h"
 #include "assets/files.h"
 #include "assets/sha256.h"
+#include "base/bytes.h"
 #include "game/game.h"
 
 namespace {
@@ -32,10 +33,7 @@ enum : uint8_t {
 };
 constexpr uint32_t SAME_CLOCK_MOST = 17;
 constexpr uint32_t IDLE_DELTA_LIMIT = 32;
-constexpr size_t NONE = SIZE_MAX;
-constexpr size_t LONGEST_RECORD = 1 + 5 + 8;
 constexpr uint32_t BACKWARDS = 0x80000000u;
-constexpr int SCORE_RECORD = 11;
 
 void say(char* msg, size_t size, const char* format, ...) {
     va_list args;
@@ -44,23 +42,34 @@ void say(char* msg, size_t size, const char* format, ...) {
     va_end(args);
 }
 
-void put32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; i++) p[i] = uint8_t(v >> (8 * i));
-}
-
-uint32_t get32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-size_t put_varint(uint8_t* p, uint32_t v) {
-    size_t n = 0;
+void put_varint(byte_writer* w, uint32_t v) {
     while (v >= 0x80) {
-        p[n++] = uint8_t(v | 0x80);
+        put_u8(w, uint8_t(v | 0x80));
         v >>= 7;
     }
-    p[n++] = uint8_t(v);
-    return n;
+    put_u8(w, uint8_t(v));
 }
+
+// A varint of at most 32 bits; false when cut short (in->short_read) or malformed.
+bool get_varint(byte_reader* in, uint32_t* out) {
+    uint64_t v = 0;
+    for (int shift = 0; shift < 35; shift += 7) {
+        uint8_t b = get_u8(in);
+        if (in->short_read) return false;
+        v |= uint64_t(b & 0x7F) << shift;
+        if (!(b & 0x80)) {
+            if (v > 0xFFFFFFFFull) return false;
+            *out = uint32_t(v);
+            return true;
+        }
+    }
+    return false;
+}
+
+// The one byte of a run of `count` (2 to SAME_CLOCK_MOST) unchanged readings.
+uint8_t same_clock_tag(uint32_t count) { return uint8_t(TAG_SAME_CLOCK + count - 2); }
+bool is_same_clock_tag(int tag) { return tag >= same_clock_tag(2) && tag <= same_clock_tag(SAME_CLOCK_MOST); }
+uint32_t same_clock_count(int tag) { return uint32_t(tag - TAG_SAME_CLOCK) + 2; }
 
 // ---- the state digest --------------------------------------------------------
 
@@ -114,28 +123,20 @@ const char* demo_record_name(uint8_t kind) {
 }
 
 void demo_encode_header(const demo_header* h, uint8_t out[DEMO_HEADER_SIZE]) {
-    std::memset(out, 0, DEMO_HEADER_SIZE);
-    std::memcpy(out, DEMO_MAGIC, sizeof DEMO_MAGIC);
-    out[8] = DEMO_VERSION;
-    out[9] = uint8_t((h->original ? DEMO_FLAG_ORIGINAL : 0) | (h->smooth ? DEMO_FLAG_SMOOTH : 0) |
-                     (h->smooth_stepping ? DEMO_FLAG_SMOOTH_STEPPING : 0) | (h->key_repeat ? DEMO_FLAG_KEY_REPEAT : 0) |
-                     (h->no_sound ? DEMO_FLAG_NO_SOUND : 0));
-    put32(out + 10, uint32_t(h->fps));
-    put32(out + 14, h->seed);
-    std::memcpy(out + 18, h->assets_digest, DEMO_DIGEST_BYTES);
-    // The table as score.dat holds it.
-    for (int i = 0; i < HIGH_SCORES; i++) {
-        uint8_t* record = out + 50 + SCORE_RECORD * i;
-        size_t length = strnlen(h->high_scores[i].name, NAME_LENGTH);
-        record[0] = uint8_t(length);
-        std::memset(record + 1, ' ', NAME_LENGTH);
-        std::memcpy(record + 1, h->high_scores[i].name, length);
-        put32(record + 7, uint32_t(h->high_scores[i].score));
-    }
-    out[138] = h->start_level;
-    out[139] = uint8_t(uint16_t(h->start_x)), out[140] = uint8_t(uint16_t(h->start_x) >> 8);
-    out[141] = uint8_t(uint16_t(h->start_y)), out[142] = uint8_t(uint16_t(h->start_y) >> 8);
-    out[143] = h->start_pose;
+    byte_writer w = bytes_writer(out, DEMO_HEADER_SIZE);
+    put_bytes(&w, DEMO_MAGIC, sizeof DEMO_MAGIC);
+    put_u8(&w, DEMO_VERSION);
+    put_u8(&w, uint8_t((h->original ? DEMO_FLAG_ORIGINAL : 0) | (h->smooth ? DEMO_FLAG_SMOOTH : 0) |
+                       (h->smooth_stepping ? DEMO_FLAG_SMOOTH_STEPPING : 0) |
+                       (h->key_repeat ? DEMO_FLAG_KEY_REPEAT : 0) | (h->no_sound ? DEMO_FLAG_NO_SOUND : 0)));
+    put_i32(&w, h->fps);
+    put_u32(&w, h->seed);
+    put_bytes(&w, h->assets_digest, DEMO_DIGEST_BYTES);
+    for (const high_score& e : h->high_scores) put_high_score(&w, &e);
+    put_u8(&w, h->start_level);
+    put_i16(&w, h->start_x);
+    put_i16(&w, h->start_y);
+    put_u8(&w, h->start_pose);
 }
 
 bool demo_decode_header(const uint8_t* bytes, size_t size, const char* name, demo_header* h, char* msg,
@@ -158,7 +159,9 @@ bool demo_decode_header(const uint8_t* bytes, size_t size, const char* name, dem
         return false;
     }
     *h = {};
-    uint8_t flags = bytes[9];
+    byte_reader in = bytes_reader(bytes, DEMO_HEADER_SIZE);
+    skip_bytes(&in, sizeof DEMO_MAGIC + 1);
+    uint8_t flags = get_u8(&in);
     if (flags & ~DEMO_FLAGS_KNOWN) {
         say(msg, msg_size, "%s: the header's options hold unknown bits (0x%02x)", name, unsigned(flags));
         return false;
@@ -168,29 +171,23 @@ bool demo_decode_header(const uint8_t* bytes, size_t size, const char* name, dem
     h->smooth_stepping = (flags & DEMO_FLAG_SMOOTH_STEPPING) != 0;
     h->key_repeat = (flags & DEMO_FLAG_KEY_REPEAT) != 0;
     h->no_sound = (flags & DEMO_FLAG_NO_SOUND) != 0;
-    h->fps = int32_t(get32(bytes + 10));
+    h->fps = get_i32(&in);
     if (h->fps != 0 && (h->fps < 10 || h->fps > 500)) {
         say(msg, msg_size, "%s: the header's frame rate %ld is impossible (0, or 10 to 500)", name, long(h->fps));
         return false;
     }
-    h->seed = get32(bytes + 14);
-    std::memcpy(h->assets_digest, bytes + 18, DEMO_DIGEST_BYTES);
+    h->seed = get_u32(&in);
+    get_bytes(&in, h->assets_digest, DEMO_DIGEST_BYTES);
     for (int i = 0; i < HIGH_SCORES; i++) {
-        const uint8_t* record = bytes + 50 + SCORE_RECORD * i;
-        uint32_t score = get32(record + 7);
-        // The rule of score.dat.
-        if (record[0] > NAME_LENGTH || (score & 0x80000000u)) {
+        if (!get_high_score(&in, &h->high_scores[i])) {
             say(msg, msg_size, "%s: place %d of the header's high score table is impossible", name, i + 1);
             return false;
         }
-        std::memcpy(h->high_scores[i].name, record + 1, record[0]);
-        h->high_scores[i].name[record[0]] = 0;
-        h->high_scores[i].score = int32_t(score);
     }
-    h->start_level = bytes[138];
-    h->start_x = int16_t(uint16_t(bytes[139] | bytes[140] << 8));
-    h->start_y = int16_t(uint16_t(bytes[141] | bytes[142] << 8));
-    h->start_pose = bytes[143];
+    h->start_level = get_u8(&in);
+    h->start_x = get_i16(&in);
+    h->start_y = get_i16(&in);
+    h->start_pose = get_u8(&in);
     // A place on the level's map is checked against the map once it is loaded.
     bool at_title = h->start_level == 0 && h->start_x == 0 && h->start_y == 0 && h->start_pose == 0;
     if (h->start_level > LEVEL_COUNT || (h->start_level == 0 && !at_title) ||
@@ -202,44 +199,213 @@ bool demo_decode_header(const uint8_t* bytes, size_t size, const char* name, dem
     return true;
 }
 
+// ---- records as bytes ------------------------------------------------------------
+
+void demo_pack_start(demo_packer* p) { *p = {0, DEMO_HELD_NONE, 0}; }
+
+size_t demo_pack_held(const demo_packer* p) { return p->held == DEMO_HELD_NONE ? 0 : 1; }
+
+void demo_pack_settle(demo_packer* p, byte_writer* out) {
+    if (p->held == DEMO_HELD_POLL) put_u8(out, TAG_NOTHING);
+    if (p->held == DEMO_HELD_SAME) put_u8(out, p->same == 1 ? 0 : same_clock_tag(p->same));
+    p->held = DEMO_HELD_NONE;
+    p->same = 0;
+}
+
+void demo_pack(demo_packer* p, const demo_record* r, byte_writer* out) {
+    if (r->kind == DEMO_CLOCK) {
+        uint32_t delta = r->value - p->clock;
+        p->clock = r->value;
+        if (p->held == DEMO_HELD_POLL && delta < IDLE_DELTA_LIMIT) {
+            put_u8(out, uint8_t(TAG_IDLE + delta));
+            p->held = DEMO_HELD_NONE;
+            return;
+        }
+        if (p->held == DEMO_HELD_SAME && delta == 0 && p->same < SAME_CLOCK_MOST) {
+            p->same++;
+            return;
+        }
+        demo_pack_settle(p, out);
+        if (delta == 0) {
+            p->held = DEMO_HELD_SAME;
+            p->same = 1;
+        } else if (delta < SHORT_CLOCK_LIMIT) {
+            put_u8(out, uint8_t(delta));
+        } else {
+            put_u8(out, TAG_CLOCK);
+            put_varint(out, delta);
+        }
+        return;
+    }
+    demo_pack_settle(p, out);
+    switch (r->kind) {
+        case DEMO_NOTHING: p->held = DEMO_HELD_POLL; break;
+        case DEMO_QUIT: put_u8(out, TAG_QUIT); break;
+        case DEMO_KEY_DOWN:
+        case DEMO_KEY_UP:
+            put_u8(out, r->kind == DEMO_KEY_DOWN ? TAG_KEY_DOWN : TAG_KEY_UP);
+            put_u8(out, uint8_t(r->value));
+            break;
+        case DEMO_VSYNC:
+            put_u8(out, TAG_VSYNC);
+            put_varint(out, r->value);
+            break;
+        case DEMO_CHECK:
+        case DEMO_END:
+            put_u8(out, r->kind == DEMO_CHECK ? TAG_CHECK : TAG_END);
+            put_varint(out, r->value);
+            put_u32(out, uint32_t(r->digest));
+            put_u32(out, uint32_t(r->digest >> 32));
+            break;
+        default: break;
+    }
+}
+
+void demo_unpack_start(demo_unpacker* u) { *u = {0, false, 0, false, 0}; }
+
+namespace {
+
+demo_read_result cut_short(byte_reader* in, uint64_t base, const char* name, char* msg, size_t size) {
+    say(msg, size, "%s: the recording ends inside a record at byte %llu; it was cut short", name,
+        (unsigned long long)(base + in->at));
+    return DEMO_READ_BAD;
+}
+
+}  // namespace
+
+demo_read_result demo_unpack(demo_unpacker* u, byte_reader* in, uint64_t base, const char* name, demo_record* out,
+                             char* msg, size_t size) {
+    // The readings a one-byte run still holds.
+    if (u->pending_same > 0 || u->pending_idle) {
+        if (u->pending_idle) {
+            u->pending_idle = false;
+            u->clock += u->idle_delta;
+        } else {
+            u->pending_same--;
+        }
+        *out = {DEMO_CLOCK, u->clock, 0};
+        return DEMO_READ_RECORD;
+    }
+    unsigned long long start = base + in->at;
+    if (bytes_left(in) == 0) return DEMO_READ_END_OF_DATA;
+    int tag = get_u8(in);
+    if (u->ended) {
+        say(msg, size, "%s: the recording goes on past its end, at byte %llu", name, start);
+        return DEMO_READ_BAD;
+    }
+    *out = {};
+    uint32_t v = 0;
+    if (tag < SHORT_CLOCK_LIMIT || tag == TAG_CLOCK) {
+        uint32_t delta = uint32_t(tag);
+        if (tag == TAG_CLOCK && !get_varint(in, &delta)) {
+            if (in->short_read) return cut_short(in, base, name, msg, size);
+            say(msg, size, "%s: the clock reading at byte %llu is malformed", name, start);
+            return DEMO_READ_BAD;
+        }
+        if (delta >= BACKWARDS) {
+            say(msg, size, "%s: the clock runs backwards at byte %llu", name, start);
+            return DEMO_READ_BAD;
+        }
+        u->clock += delta;
+        *out = {DEMO_CLOCK, u->clock, 0};
+        return DEMO_READ_RECORD;
+    }
+    if (is_same_clock_tag(tag)) {
+        u->pending_same = same_clock_count(tag) - 1;
+        *out = {DEMO_CLOCK, u->clock, 0};
+        return DEMO_READ_RECORD;
+    }
+    if (tag >= TAG_IDLE && tag < TAG_IDLE + int(IDLE_DELTA_LIMIT)) {
+        u->pending_idle = true;
+        u->idle_delta = uint32_t(tag - TAG_IDLE);
+        out->kind = DEMO_NOTHING;
+        return DEMO_READ_RECORD;
+    }
+    switch (tag) {
+        case TAG_NOTHING: out->kind = DEMO_NOTHING; return DEMO_READ_RECORD;
+        case TAG_QUIT: out->kind = DEMO_QUIT; return DEMO_READ_RECORD;
+        case TAG_KEY_DOWN:
+        case TAG_KEY_UP: {
+            int code = get_u8(in);
+            if (in->short_read) return cut_short(in, base, name, msg, size);
+            if (code < 1 || code >= KEY_CODES) {
+                say(msg, size, "%s: the key event at byte %llu names the key code %d, which does not exist", name,
+                    start, code);
+                return DEMO_READ_BAD;
+            }
+            out->kind = tag == TAG_KEY_DOWN ? DEMO_KEY_DOWN : DEMO_KEY_UP;
+            out->value = uint32_t(code);
+            return DEMO_READ_RECORD;
+        }
+        case TAG_VSYNC:
+            if (!get_varint(in, &v) || v > DEMO_MAX_VSYNC_HZ) {
+                if (in->short_read) return cut_short(in, base, name, msg, size);
+                say(msg, size, "%s: the vertical-blank rate at byte %llu is impossible", name, start);
+                return DEMO_READ_BAD;
+            }
+            out->kind = DEMO_VSYNC;
+            out->value = v;
+            return DEMO_READ_RECORD;
+        case TAG_CHECK:
+        case TAG_END: {
+            if (!get_varint(in, &v)) {
+                if (in->short_read) return cut_short(in, base, name, msg, size);
+                say(msg, size, "%s: the frame number at byte %llu is malformed", name, start);
+                return DEMO_READ_BAD;
+            }
+            uint64_t low = get_u32(in);
+            uint64_t high = get_u32(in);
+            if (in->short_read) return cut_short(in, base, name, msg, size);
+            out->kind = tag == TAG_CHECK ? DEMO_CHECK : DEMO_END;
+            out->value = v;
+            out->digest = low | high << 32;
+            if (tag == TAG_END) u->ended = true;
+            return DEMO_READ_RECORD;
+        }
+        default:
+            say(msg, size, "%s: byte %llu holds a record of kind 0x%02x, which does not exist", name, start,
+                unsigned(tag));
+            return DEMO_READ_BAD;
+    }
+}
+
 // ---- writing -------------------------------------------------------------------
 
 bool demo_writer_open(demo_writer* w, const char* path, const demo_header* h, char* msg, size_t size) {
-    w->file = nullptr;
+    w->file = FS_NO_FILE;
     w->used = 0;
-    w->clock = 0;
     w->flushed_at = 0;
     w->failed = false;
     w->error[0] = 0;
-    w->last_poll = w->last_same = NONE;
-    std::FILE* f = std::fopen(path, "wb");
-    if (!f) {
+    demo_pack_start(&w->packer);
+    fs_file f = create_file(path);
+    if (f == FS_NO_FILE) {
         say(msg, size, "%s: cannot write the recording (%s)", path, std::strerror(errno));
         return false;
     }
-    // The buffer here is the only one: a write reaches the file when it is asked to.
-    std::setvbuf(f, nullptr, _IONBF, 0);
     w->file = f;
     demo_encode_header(h, w->buffer);
     w->used = DEMO_HEADER_SIZE;
     if (!demo_writer_flush(w)) {
         say(msg, size, "%s: cannot write the recording (%s)", path, w->error);
-        std::fclose(f);
-        w->file = nullptr;
+        close_file(f);
+        w->file = FS_NO_FILE;
         return false;
     }
     return true;
 }
 
 bool demo_writer_flush(demo_writer* w) {
-    if (w->failed || !w->file) return false;
-    w->flushed_at = w->clock;
-    // What left the buffer is no longer there to be merged with.
-    w->last_poll = w->last_same = NONE;
+    if (w->failed || w->file == FS_NO_FILE) return false;
+    // What leaves the buffer is no longer there to be merged with.
+    byte_writer out = bytes_writer(w->buffer, sizeof w->buffer);
+    out.at = w->used;
+    demo_pack_settle(&w->packer, &out);
+    w->used = out.at;
+    w->flushed_at = w->packer.clock;
     if (w->used == 0) return true;
     errno = 0;
-    size_t wrote = std::fwrite(w->buffer, 1, w->used, w->file);
-    if (wrote != w->used || std::fflush(w->file) != 0) {
+    if (!write_part(w->file, w->buffer, w->used)) {
         std::snprintf(w->error, sizeof w->error, "%s", std::strerror(errno ? errno : EIO));
         w->failed = true;
         return false;
@@ -249,69 +415,27 @@ bool demo_writer_flush(demo_writer* w) {
 }
 
 void demo_write(demo_writer* w, const demo_record* r) {
-    if (w->failed || !w->file) return;
-    uint8_t* p = w->buffer + w->used;
-    size_t n = 0;
-    size_t poll_at = w->last_poll, same_at = w->last_same;
-    w->last_poll = w->last_same = NONE;
-    switch (r->kind) {
-        case DEMO_CLOCK: {
-            uint32_t delta = r->value - w->clock;
-            w->clock = r->value;
-            size_t last = w->used > 0 ? w->used - 1 : NONE - 1;
-            if (delta < IDLE_DELTA_LIMIT && poll_at == last) {
-                w->buffer[last] = uint8_t(TAG_IDLE + delta);
-            } else if (delta == 0 && same_at == last && w->buffer[last] == 0) {
-                w->buffer[last] = TAG_SAME_CLOCK;
-                w->last_same = last;
-            } else if (delta == 0 && same_at == last && w->buffer[last] < TAG_SAME_CLOCK + SAME_CLOCK_MOST - 2) {
-                w->buffer[last]++;
-                w->last_same = last;
-            } else if (delta < SHORT_CLOCK_LIMIT) {
-                if (delta == 0) w->last_same = w->used;
-                p[n++] = uint8_t(delta);
-            } else {
-                p[n++] = TAG_CLOCK;
-                n += put_varint(p + n, delta);
-            }
-            break;
-        }
-        case DEMO_NOTHING:
-            w->last_poll = w->used;
-            p[n++] = TAG_NOTHING;
-            break;
-        case DEMO_QUIT: p[n++] = TAG_QUIT; break;
-        case DEMO_KEY_DOWN:
-        case DEMO_KEY_UP:
-            p[n++] = r->kind == DEMO_KEY_DOWN ? TAG_KEY_DOWN : TAG_KEY_UP;
-            p[n++] = uint8_t(r->value);
-            break;
-        case DEMO_VSYNC:
-            p[n++] = TAG_VSYNC;
-            n += put_varint(p + n, r->value);
-            break;
-        case DEMO_CHECK:
-        case DEMO_END:
-            p[n++] = r->kind == DEMO_CHECK ? TAG_CHECK : TAG_END;
-            n += put_varint(p + n, r->value);
-            for (int i = 0; i < 8; i++) p[n++] = uint8_t(r->digest >> (8 * i));
-            break;
-        default: return;
-    }
-    w->used += n;
-    if (w->used + LONGEST_RECORD > sizeof w->buffer || w->clock - w->flushed_at >= DEMO_FLUSH_MS)
+    if (w->failed || w->file == FS_NO_FILE) return;
+    // Room for the held byte and the longest record is kept after every
+    // record, so the buffer never overflows.
+    byte_writer out = bytes_writer(w->buffer, sizeof w->buffer);
+    out.at = w->used;
+    demo_pack(&w->packer, r, &out);
+    w->used = out.at;
+    if (w->used + demo_pack_held(&w->packer) + DEMO_LONGEST_RECORD > sizeof w->buffer ||
+        w->packer.clock - w->flushed_at >= DEMO_FLUSH_MS)
         demo_writer_flush(w);
 }
 
 bool demo_writer_close(demo_writer* w) {
-    if (!w->file) return false;
+    if (w->file == FS_NO_FILE) return false;
     bool ok = demo_writer_flush(w);
-    if (std::fclose(w->file) != 0 && ok) {
+    if (!close_file(w->file) && ok) {
         std::snprintf(w->error, sizeof w->error, "%s", std::strerror(errno));
         w->failed = true;
         ok = false;
     }
-    w->file = nullptr;
+    w->file = FS_NO_FILE;
     return ok;
 }
 
@@ -319,50 +443,25 @@ bool demo_writer_close(demo_writer* w) {
 
 namespace {
 
-// The next byte, -1 at the end of the data (or a read error, which the
-// reader remembers).
-int next_byte(demo_reader* r) {
-    if (r->at == r->filled) {
-        r->offset += r->filled;
-        r->at = 0;
-        r->filled = std::fread(r->buffer, 1, sizeof r->buffer, r->file);
-        if (r->filled == 0) {
-            if (std::ferror(r->file)) r->read_error = true;
-            return -1;
+// Keeps at least `need` bytes ahead in the buffer while the file has them;
+// a read error is remembered.
+void fill(demo_reader* r, size_t need) {
+    while (r->filled - r->at < need && !r->at_end && !r->read_error) {
+        if (r->at > 0) {
+            std::memmove(r->buffer, r->buffer + r->at, r->filled - r->at);
+            r->offset += r->at;
+            r->filled -= r->at;
+            r->at = 0;
         }
+        size_t got = std::fread(r->buffer + r->filled, 1, sizeof r->buffer - r->filled, r->file);
+        if (got == 0) {
+            if (std::ferror(r->file))
+                r->read_error = true;
+            else
+                r->at_end = true;
+        }
+        r->filled += got;
     }
-    return r->buffer[r->at++];
-}
-
-uint64_t position(const demo_reader* r) { return r->offset + r->at; }
-
-demo_read_result cut_short(demo_reader* r, char* msg, size_t size) {
-    if (r->read_error)
-        say(msg, size, "%s: reading the recording failed at byte %llu", r->name, (unsigned long long)position(r));
-    else
-        say(msg, size, "%s: the recording ends inside a record at byte %llu; it was cut short", r->name,
-            (unsigned long long)position(r));
-    return DEMO_READ_BAD;
-}
-
-// A varint of at most 32 bits; false when cut short or too long.
-bool read_varint(demo_reader* r, uint32_t* out, bool* cut) {
-    uint64_t v = 0;
-    *cut = false;
-    for (int shift = 0; shift < 35; shift += 7) {
-        int b = next_byte(r);
-        if (b < 0) {
-            *cut = true;
-            return false;
-        }
-        v |= uint64_t(b & 0x7F) << shift;
-        if (!(b & 0x80)) {
-            if (v > 0xFFFFFFFFull) return false;
-            *out = uint32_t(v);
-            return true;
-        }
-    }
-    return false;
 }
 
 }  // namespace
@@ -373,20 +472,12 @@ bool demo_reader_start(demo_reader* r, std::FILE* file, const char* name, char* 
     r->at = r->filled = 0;
     r->offset = 0;
     r->read_error = false;
-    r->clock = 0;
-    r->ended = false;
-    r->pending_same = 0;
-    r->pending_idle = false;
-    r->idle_delta = 0;
+    r->at_end = false;
+    demo_unpack_start(&r->unpacker);
     std::setvbuf(file, nullptr, _IONBF, 0);
-    uint8_t bytes[DEMO_HEADER_SIZE];
-    size_t got = 0;
-    for (; got < sizeof bytes; got++) {
-        int b = next_byte(r);
-        if (b < 0) break;
-        bytes[got] = uint8_t(b);
-    }
-    if (r->read_error) {
+    fill(r, DEMO_HEADER_SIZE);
+    size_t got = r->filled < DEMO_HEADER_SIZE ? r->filled : DEMO_HEADER_SIZE;
+    if (r->read_error && got < DEMO_HEADER_SIZE) {
         say(msg, size, "%s: reading the recording failed", name);
         return false;
     }
@@ -394,7 +485,8 @@ bool demo_reader_start(demo_reader* r, std::FILE* file, const char* name, char* 
         say(msg, size, "%s: the recording is empty", name);
         return false;
     }
-    return demo_decode_header(bytes, got, name, &r->header, msg, size);
+    r->at = got;
+    return demo_decode_header(r->buffer, got, name, &r->header, msg, size);
 }
 
 bool demo_reader_open(demo_reader* r, const char* path, char* msg, size_t size) {
@@ -416,107 +508,18 @@ bool demo_reader_open(demo_reader* r, const char* path, char* msg, size_t size) 
 }
 
 demo_read_result demo_read(demo_reader* r, demo_record* out, char* msg, size_t size) {
-    // The readings a one-byte run still holds.
-    if (r->pending_same > 0 || r->pending_idle) {
-        if (r->pending_idle) {
-            r->pending_idle = false;
-            r->clock += r->idle_delta;
-        } else {
-            r->pending_same--;
-        }
-        *out = {DEMO_CLOCK, r->clock, 0};
-        return DEMO_READ_RECORD;
-    }
-    uint64_t start = position(r);
-    int tag = next_byte(r);
-    if (tag < 0) {
-        if (r->read_error) return cut_short(r, msg, size);
-        return DEMO_READ_END_OF_DATA;
-    }
-    if (r->ended) {
-        say(msg, size, "%s: the recording goes on past its end, at byte %llu", r->name, (unsigned long long)start);
+    fill(r, DEMO_LONGEST_RECORD);
+    byte_reader in = bytes_reader(r->buffer + r->at, r->filled - r->at);
+    uint64_t base = r->offset + r->at;
+    demo_read_result got = demo_unpack(&r->unpacker, &in, base, r->name, out, msg, size);
+    r->at += in.at;
+    bool cut = got == DEMO_READ_END_OF_DATA || (got == DEMO_READ_BAD && in.short_read);
+    if (cut && r->read_error) {
+        say(msg, size, "%s: reading the recording failed at byte %llu", r->name,
+            (unsigned long long)(r->offset + r->at));
         return DEMO_READ_BAD;
     }
-    *out = {};
-    bool cut = false;
-    uint32_t v = 0;
-    if (tag < SHORT_CLOCK_LIMIT || tag == TAG_CLOCK) {
-        uint32_t delta = uint32_t(tag);
-        if (tag == TAG_CLOCK && !read_varint(r, &delta, &cut)) {
-            if (cut) return cut_short(r, msg, size);
-            say(msg, size, "%s: the clock reading at byte %llu is malformed", r->name, (unsigned long long)start);
-            return DEMO_READ_BAD;
-        }
-        if (delta >= BACKWARDS) {
-            say(msg, size, "%s: the clock runs backwards at byte %llu", r->name, (unsigned long long)start);
-            return DEMO_READ_BAD;
-        }
-        r->clock += delta;
-        out->kind = DEMO_CLOCK;
-        out->value = r->clock;
-        return DEMO_READ_RECORD;
-    }
-    if (tag >= TAG_SAME_CLOCK && tag < TAG_SAME_CLOCK + int(SAME_CLOCK_MOST) - 1) {
-        r->pending_same = uint32_t(tag - TAG_SAME_CLOCK) + 1;
-        *out = {DEMO_CLOCK, r->clock, 0};
-        return DEMO_READ_RECORD;
-    }
-    if (tag >= TAG_IDLE && tag < TAG_IDLE + int(IDLE_DELTA_LIMIT)) {
-        r->pending_idle = true;
-        r->idle_delta = uint32_t(tag - TAG_IDLE);
-        out->kind = DEMO_NOTHING;
-        return DEMO_READ_RECORD;
-    }
-    switch (tag) {
-        case TAG_NOTHING: out->kind = DEMO_NOTHING; return DEMO_READ_RECORD;
-        case TAG_QUIT: out->kind = DEMO_QUIT; return DEMO_READ_RECORD;
-        case TAG_KEY_DOWN:
-        case TAG_KEY_UP: {
-            int code = next_byte(r);
-            if (code < 0) return cut_short(r, msg, size);
-            if (code < 1 || code >= KEY_CODES) {
-                say(msg, size, "%s: the key event at byte %llu names the key code %d, which does not exist", r->name,
-                    (unsigned long long)start, code);
-                return DEMO_READ_BAD;
-            }
-            out->kind = tag == TAG_KEY_DOWN ? DEMO_KEY_DOWN : DEMO_KEY_UP;
-            out->value = uint32_t(code);
-            return DEMO_READ_RECORD;
-        }
-        case TAG_VSYNC:
-            if (!read_varint(r, &v, &cut) || v > DEMO_MAX_VSYNC_HZ) {
-                if (cut) return cut_short(r, msg, size);
-                say(msg, size, "%s: the vertical-blank rate at byte %llu is impossible", r->name,
-                    (unsigned long long)start);
-                return DEMO_READ_BAD;
-            }
-            out->kind = DEMO_VSYNC;
-            out->value = v;
-            return DEMO_READ_RECORD;
-        case TAG_CHECK:
-        case TAG_END: {
-            if (!read_varint(r, &v, &cut)) {
-                if (cut) return cut_short(r, msg, size);
-                say(msg, size, "%s: the frame number at byte %llu is malformed", r->name, (unsigned long long)start);
-                return DEMO_READ_BAD;
-            }
-            uint64_t digest = 0;
-            for (int i = 0; i < 8; i++) {
-                int b = next_byte(r);
-                if (b < 0) return cut_short(r, msg, size);
-                digest |= uint64_t(b) << (8 * i);
-            }
-            out->kind = tag == TAG_CHECK ? DEMO_CHECK : DEMO_END;
-            out->value = v;
-            out->digest = digest;
-            if (tag == TAG_END) r->ended = true;
-            return DEMO_READ_RECORD;
-        }
-        default:
-            say(msg, size, "%s: byte %llu holds a record of kind 0x%02x, which does not exist", r->name,
-                (unsigned long long)start, unsigned(tag));
-            return DEMO_READ_BAD;
-    }
+    return got;
 }
 
 void demo_reader_close(demo_reader* r) {

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "base/bytes.h"
+#include "base/fs.h"
 #include "game/scores.h"
 
 struct asset_set;
@@ -67,24 +69,63 @@ struct demo_record {
     uint64_t digest;
 };
 
+enum demo_read_result { DEMO_READ_RECORD, DEMO_READ_END_OF_DATA, DEMO_READ_BAD };
+
 // A name for the kind, for messages: "a clock reading", "a key press", ...
 const char* demo_record_name(uint8_t kind);
 
+// The header as its 144 bytes, and back. False with "NAME: ..." when the
+// bytes are no header this game can play.
 void demo_encode_header(const demo_header* h, uint8_t out[DEMO_HEADER_SIZE]);
-// False with "NAME: ..." when the bytes are no header this game can play.
 bool demo_decode_header(const uint8_t* bytes, size_t size, const char* name, demo_header* h, char* msg,
                         size_t msg_size);
+
+// ---- records as bytes ------------------------------------------------------------
+
+// The most bytes one record takes: a tag, a varint, a digest.
+constexpr size_t DEMO_LONGEST_RECORD = 1 + 5 + 8;
+
+// Packing is a function of the records alone. A one-byte run (readings of an
+// unchanged clock, an empty poll and the reading after it) is held back until
+// the record after it shows whether the run goes on.
+struct demo_packer {
+    uint32_t clock;  // the last reading packed
+    uint8_t held;    // what is held back, if anything
+    uint32_t same;   // readings of an unchanged clock held, with held == DEMO_HELD_SAME
+};
+enum : uint8_t { DEMO_HELD_NONE, DEMO_HELD_POLL, DEMO_HELD_SAME };
+
+void demo_pack_start(demo_packer* p);
+// Appends the bytes that `r` settles.
+void demo_pack(demo_packer* p, const demo_record* r, byte_writer* out);
+// Appends what is held back; no run goes on across it.
+void demo_pack_settle(demo_packer* p, byte_writer* out);
+// Bytes that demo_pack_settle would append: 0 or 1.
+size_t demo_pack_held(const demo_packer* p);
+
+struct demo_unpacker {
+    uint32_t clock;
+    bool ended;             // the trailer was read
+    uint32_t pending_same;  // readings of an unchanged clock still to give
+    bool pending_idle;      // the reading after an empty poll still to give
+    uint32_t idle_delta;
+};
+
+void demo_unpack_start(demo_unpacker* u);
+// The next record from `in`; END_OF_DATA when `in` is empty. A record cut by
+// the end of `in` is BAD with in->short_read set. Messages name `name` and
+// the byte's place in the file, `in` beginning at byte `base`.
+demo_read_result demo_unpack(demo_unpacker* u, byte_reader* in, uint64_t base, const char* name, demo_record* out,
+                             char* msg, size_t size);
 
 // ---- writing -----------------------------------------------------------------
 
 struct demo_writer {
-    std::FILE* file;
+    fs_file file;
     uint8_t buffer[DEMO_BUFFER_SIZE];
     size_t used;
-    uint32_t clock;       // the last reading written
+    demo_packer packer;
     uint32_t flushed_at;  // the reading at the last flush
-    // Where the last record began when a reading may still merge into it.
-    size_t last_poll, last_same;
     bool failed;
     char error[256];  // why, once failed
 };
@@ -109,11 +150,8 @@ struct demo_reader {
     size_t at, filled;
     uint64_t offset;  // of buffer[0] in the file
     bool read_error;
-    uint32_t clock;
-    bool ended;  // the trailer was read
-    uint32_t pending_same;  // readings of an unchanged clock still to give
-    bool pending_idle;      // the reading after an empty poll still to give
-    uint32_t idle_delta;
+    bool at_end;  // the file has given all it holds
+    demo_unpacker unpacker;
     demo_header header;
 };
 
@@ -122,7 +160,6 @@ bool demo_reader_open(demo_reader* r, const char* path, char* msg, size_t size);
 // The same on a stream already open (the fuzz target's memory), which the
 // reader then owns.
 bool demo_reader_start(demo_reader* r, std::FILE* file, const char* name, char* msg, size_t size);
-enum demo_read_result { DEMO_READ_RECORD, DEMO_READ_END_OF_DATA, DEMO_READ_BAD };
 // The next record, the end of the data, or a fault described in `msg`.
 // Nothing may follow the trailer.
 demo_read_result demo_read(demo_reader* r, demo_record* out, char* msg, size_t size);

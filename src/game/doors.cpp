@@ -81,4 +81,5 @@ void enter_door(game_state* g, int slot) {
     g->level = w->level;
     g->entry = {w->x, w->y, p->frame};
     g->exit_reason = EXIT_DOOR;
+    g->run.left_by = LEFT_DOOR;
 }

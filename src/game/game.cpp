@@ -34,12 +34,14 @@ void set_up(game_state* g, const asset_set* set, const game_options* o) {
     g->key_repeat = o->key_repeat;
     g->original = o->original;
     g->smooth = o->smooth;
+    g->timer = o->timer;
     g->stepping.smooth_stepping = o->smooth_stepping;
     set_frame_rate(g, o->fps != 0 ? uint32_t(o->fps) : 30);
     g->user_data = o->user_data;
     g->tick_hook = o->tick_hook;
     g->key_hook = o->key_hook;
     g->setting_hook = o->setting_hook;
+    g->level_hook = o->level_hook;
     g->setting_user = o->setting_user;
     g->sound_on = o->no_sound ? 0 : 1;
     audio_set_soft(!g->original);
@@ -58,6 +60,7 @@ void begin_game(game_state* g, entry_point entry) {
     g->entry = entry;
     g->exit_reason = EXIT_DOOR;
     g->tick_counter = 0;
+    g->run = {};
     g->score = 0;
     set_lives(g, NEW_GAME_LIVES);
     for (int i = 1; i < ITEM_FLAGS; i++) g->item_flags[i] = 1;
@@ -137,13 +140,18 @@ void run_game(const asset_set* set, const game_options* options) {
             g->full_redraw = 1;
             set_drawing_page(&g->screen, 0);
             set_visible_page(&g->screen, 0);
+            g->run.level_frames = 0;
+            g->run.left_by = LEFT_NONE;
+            if (g->level_hook) g->level_hook(g, LEVEL_BEGUN, g->user_data);
             play_level(g);
             object* player = &g->objects[PLAYER_SLOT];
             if (player->energy == 0) {
                 lose_life_icon(g);
                 refill_energy(g);
                 drop_power_ups(g);
+                g->run.left_by = g->lives == 0 ? LEFT_GAME_OVER : LEFT_DEATH;
             }
+            if (g->level_hook) g->level_hook(g, LEVEL_ENDED, g->user_data);
             player->kind = KIND_PLAYER;
             if (g->level >= 2 && g->level <= 16) map_screen(g, MAP_PICTURE, true);
         } while (g->lives != 0);

@@ -35,11 +35,16 @@ struct game_options {
     uint8_t smooth_stepping;
     int32_t fps;  // 0: the default 30
     uint8_t no_sound;  // start with the sound off, as after Ctrl+S
+    uint8_t timer;     // show the run timer (IMPROVED mode only), as after F4
     void* user_data;
     // Called at the start of every tick wait; true ends the level being played.
     bool (*tick_hook)(game_state* g, int mode, void* user_data);
     // Called at the start of every key wait.
     void (*key_hook)(game_state* g, void* user_data);
+    // Called as each level begins to be played (LEVEL_BEGUN, the player placed)
+    // and as it ends (LEVEL_ENDED, g->run.left_by saying how); never in the
+    // lookahead copy.
+    void (*level_hook)(const game_state* g, int event, void* user_data);
     // Called after the player changed a setting (SETTING_*), never in the
     // lookahead copy; the new value is in g.
     void (*setting_hook)(const game_state* g, int setting, void* setting_user);
@@ -54,14 +59,32 @@ struct game_options {
     const high_score* high_scores;
 };
 
-// The settings the player switches in play: F9, F6, F8 and Ctrl+S.
-enum : int { SETTING_MODE = 0, SETTING_FPS = 1, SETTING_SMOOTH = 2, SETTING_SOUND = 3 };
+// The settings the player switches in play: F9, F6, F8, Ctrl+S and F4.
+enum : int { SETTING_MODE = 0, SETTING_FPS = 1, SETTING_SMOOTH = 2, SETTING_SOUND = 3, SETTING_TIMER = 4 };
 
 constexpr int ITEM_FLAGS = 86;  // numbered 1 to 85
 constexpr int NOTICE_SIZE = 24;
 
 // Why the last level ended; it chooses where the next one is entered.
 enum : uint8_t { EXIT_LEFT = 0, EXIT_RIGHT = 1, EXIT_DOOR = 2, EXIT_DIED = 3 };
+
+enum : int { LEVEL_BEGUN = 0, LEVEL_ENDED = 1 };
+
+// How a level in play was left, for the level statistics. Ctrl+Q off the
+// lobby is LEFT_RESTART; the program quitting ends a level as LEFT_QUIT.
+enum : uint8_t {
+    LEFT_NONE, LEFT_EDGE, LEFT_DOOR, LEFT_DEATH, LEFT_GAME_OVER, LEFT_VICTORY, LEFT_RESTART, LEFT_QUIT,
+};
+
+// Game time counts the world frames of play, two timer ticks each: the
+// pause, the help and the screens between levels add nothing, and both modes
+// count the same for the same play. None of it is part of the state digest.
+struct run_record {
+    uint32_t game_frames;   // since the game began
+    uint32_t level_frames;  // since the level in play was entered
+    uint32_t items_taken;   // since the game began
+    uint8_t left_by;        // LEFT_*: set as the level in play ends
+};
 
 
 // Pointers lead only to the asset set, constant texts and the hooks, never into
@@ -84,12 +107,14 @@ struct game_state {
     void (*key_hook)(game_state* g, void* user_data);
     void (*setting_hook)(const game_state* g, int setting, void* setting_user);
     void* setting_user;
+    void (*level_hook)(const game_state* g, int event, void* user_data);
     uint8_t last_tick;
     uint8_t key_repeat;
     uint8_t repeat_key;
     int32_t repeat_due;
     uint8_t original;
     uint8_t smooth;
+    uint8_t timer;  // the run timer is on; it shows in IMPROVED mode only
     smooth_stepping_block stepping;
     int32_t tick_start;
 
@@ -121,6 +146,7 @@ struct game_state {
     int32_t scroll_column;
     uint16_t tick_counter;
     uint8_t victory_countdown;
+    run_record run;
     uint8_t last_key;
     uint8_t help_requested;
     uint8_t score_changed;

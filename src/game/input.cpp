@@ -12,7 +12,9 @@ namespace {
 constexpr int32_t FIRST_REPEAT_MS = 500;
 constexpr int32_t REPEAT_MS = 91;
 
-bool is_option_key(uint8_t code) { return code == KEY_F6 || code == KEY_F8 || code == KEY_F9; }
+bool is_option_key(uint8_t code) {
+    return code == KEY_F4 || code == KEY_F6 || code == KEY_F8 || code == KEY_F9;
+}
 
 // The arrows whose releases smooth stepping needs at once.
 bool is_stepping_arrow(uint8_t code) { return code == KEY_LEFT || code == KEY_RIGHT || code == KEY_UP; }
@@ -27,6 +29,10 @@ void option_key(game_state* g, uint8_t code) {
         changed = SETTING_MODE;
     } else if (g->original) {
         notice = "ORIGINAL";
+    } else if (code == KEY_F4) {
+        g->timer = !g->timer;
+        notice = g->timer ? "TIMER ON" : "TIMER OFF";
+        changed = SETTING_TIMER;
     } else if (code == KEY_F6) {
         set_frame_rate(g, g->pacer.fps == 60 ? 30 : 60);
         notice = g->pacer.fps == 60 ? "60 FPS" : "30 FPS";

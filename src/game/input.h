@@ -1,5 +1,5 @@
 // The input pump: host events into the emulated keyboard, the game's own key
-// repeat, the option keys F6, F8 and F9 with their notices, and quitting.
+// repeat, the option keys F4, F6, F8 and F9 with their notices, and quitting.
 #pragma once
 
 struct game_state;

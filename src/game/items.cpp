@@ -65,6 +65,8 @@ bool touches_body(const box* b, int32_t px, int32_t y) {
 }
 
 void collect(game_state* g, object* item) {
+    // Once an item: it stays touchable until its own turn removes it.
+    if (item->energy != 0) g->run.items_taken++;
     item->energy = 0;
     uint8_t type = item->frame;
     switch (type) {

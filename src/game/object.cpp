@@ -239,6 +239,7 @@ bool poll_key(game_state* g) {
     } else if (ctrl && key == KEY_Q) {
         if (g->level == 1) quit_game(g);
         g->level = 1;
+        g->run.left_by = LEFT_RESTART;
         return true;
     } else if (ctrl && key == KEY_S) {
         g->sound_on = !g->sound_on;
@@ -290,11 +291,13 @@ bool world_frame(game_state* g) {
     if (x < 0 && g->level > 1) {
         g->level--;
         g->exit_reason = EXIT_LEFT;
+        g->run.left_by = LEFT_EDGE;
         return true;
     }
     if (x >= 2 * g->map.width - 1 && g->level < LAST_LEVEL) {
         g->level++;
         g->exit_reason = EXIT_RIGHT;
+        g->run.left_by = LEFT_EDGE;
         return true;
     }
     set_other_page(g);
@@ -330,6 +333,8 @@ void play_level(game_state* g) {
     reset_player_smoothing(g);
     for (;;) {
         if (tick_wait(g, 0)) return;
+        g->run.game_frames++;
+        g->run.level_frames++;
         if (world_frame(g)) return;
         if (g->full_redraw) {
             g->full_redraw = 0;
@@ -342,6 +347,7 @@ void play_level(game_state* g) {
             g->victory_countdown--;
             if (g->victory_countdown < VICTORY_AT && g->screen.drawing_page == 0) {
                 victory_screen(g);
+                g->run.left_by = LEFT_VICTORY;
                 return;
             }
         }

@@ -378,6 +378,13 @@ bool run_sub_steps(game_state* g) {
     return p->x != x || p->frame != pose;
 }
 
+bool next_sub_step_due(const game_state* g, int32_t* due) {
+    if (!stepping_is_active(g)) return false;
+    const smooth_stepping_block* s = &g->stepping;
+    *due = s->step_clock + (s->sub_step * SUB_STEP_MS_X4) / SUB_STEPS;
+    return true;
+}
+
 void reset_player_smoothing(game_state* g) {
     uint8_t option = g->stepping.smooth_stepping;
     g->stepping = {};

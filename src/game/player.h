@@ -58,6 +58,9 @@ void stepping_check(game_state* g);
 // Called while a tick wait waits: every sub-step that is due. True when the
 // player's column or pose changed.
 bool run_sub_steps(game_state* g);
+// Called by the render step's sleep: the host time of the next sub-step, when
+// smooth stepping runs.
+bool next_sub_step_due(const game_state* g, int32_t* due);
 // At the start of a level and of the title screen: every field but the option.
 void reset_player_smoothing(game_state* g);
 // The sub-step trail and both companion positions at the player's.

@@ -7,11 +7,10 @@
 #include <cstring>
 
 #include "assets/files.h"
+#include "base/bytes.h"
 #include "base/error_log.h"
 
 namespace {
-
-constexpr int RECORD_SIZE = 11;  // length, six name bytes, four score bytes
 
 // The Hebrew (Israel) layout: the letter each key gives, as a font code.
 uint8_t hebrew_letter(uint8_t c) {
@@ -28,33 +27,20 @@ bool refuse(char* message, size_t size, const char* path, const char* reason) {
 }
 
 void encode_table(const high_score table[HIGH_SCORES], uint8_t bytes[SCORE_FILE_SIZE]) {
-    for (int i = 0; i < HIGH_SCORES; i++) {
-        uint8_t* record = bytes + RECORD_SIZE * i;
-        size_t length = strnlen(table[i].name, NAME_LENGTH);
-        uint32_t score = uint32_t(table[i].score);
-        record[0] = uint8_t(length);
-        std::memset(record + 1, ' ', NAME_LENGTH);
-        std::memcpy(record + 1, table[i].name, length);
-        for (int k = 0; k < 4; k++) record[7 + k] = uint8_t(score >> (8 * k));
-    }
+    byte_writer w = bytes_writer(bytes, SCORE_FILE_SIZE);
+    for (int i = 0; i < HIGH_SCORES; i++) put_high_score(&w, &table[i]);
 }
 
 // `got` bytes were read, -1 for none; false leaves the default table.
 bool decode_table(high_score table[HIGH_SCORES], const uint8_t* bytes, long got) {
     default_high_scores(table);
     if (got != SCORE_FILE_SIZE) return false;
+    byte_reader r = bytes_reader(bytes, SCORE_FILE_SIZE);
     for (int i = 0; i < HIGH_SCORES; i++) {
-        const uint8_t* record = bytes + RECORD_SIZE * i;
-        uint8_t length = record[0];
-        uint32_t score = uint32_t(record[7]) | uint32_t(record[8]) << 8 |
-                         uint32_t(record[9]) << 16 | uint32_t(record[10]) << 24;
-        if (length > NAME_LENGTH || (score & 0x80000000u)) {
+        if (!get_high_score(&r, &table[i])) {
             default_high_scores(table);
             return false;
         }
-        std::memcpy(table[i].name, record + 1, length);
-        table[i].name[length] = 0;
-        table[i].score = int32_t(score);
     }
     return true;
 }
@@ -109,6 +95,26 @@ bool merge_and_write(high_score table[HIGH_SCORES], const high_score* entry, con
 }
 
 }  // namespace
+
+void put_high_score(byte_writer* w, const high_score* e) {
+    size_t length = strnlen(e->name, NAME_LENGTH);
+    put_u8(w, uint8_t(length));
+    put_bytes(w, e->name, length);
+    put_fill(w, ' ', NAME_LENGTH - length);
+    put_u32(w, uint32_t(e->score));
+}
+
+bool get_high_score(byte_reader* r, high_score* e) {
+    uint8_t length = get_u8(r);
+    uint8_t name[NAME_LENGTH];
+    get_bytes(r, name, NAME_LENGTH);
+    uint32_t score = get_u32(r);
+    if (r->short_read || length > NAME_LENGTH || (score & 0x80000000u)) return false;
+    std::memcpy(e->name, name, length);
+    e->name[length] = 0;
+    e->score = int32_t(score);
+    return true;
+}
 
 void default_high_scores(high_score table[HIGH_SCORES]) {
     for (int i = 0; i < HIGH_SCORES; i++) {

@@ -7,7 +7,6 @@
 
 constexpr int HIGH_SCORES = 8;
 constexpr int NAME_LENGTH = 6;
-constexpr int SCORE_FILE_SIZE = 88;  // 8 records of 11 bytes
 constexpr size_t SCORE_MESSAGE_SIZE = 1024;
 // How long a store waits for another game that is storing into the same file.
 constexpr uint32_t SCORE_LOCK_WAIT_MS = 1500;
@@ -16,6 +15,18 @@ struct high_score {
     char name[NAME_LENGTH + 1];  // font codes, zero-terminated
     int32_t score;
 };
+
+struct byte_writer;
+struct byte_reader;
+
+// One place as score.dat holds it (a recording's header holds the table the
+// same way): the name's length, six name bytes padded with spaces, the score.
+constexpr int SCORE_RECORD_SIZE = 11;
+constexpr int SCORE_FILE_SIZE = HIGH_SCORES * SCORE_RECORD_SIZE;
+void put_high_score(byte_writer* w, const high_score* e);
+// False for a place no table can hold: a name longer than six, a negative
+// score. A short read gives false too.
+bool get_high_score(byte_reader* r, high_score* e);
 
 // Six spaces and 0 in every place.
 void default_high_scores(high_score table[HIGH_SCORES]);

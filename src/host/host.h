@@ -104,6 +104,10 @@ void host_teardown();
 
 // Milliseconds since the host started, as an unsigned 32-bit count.
 uint32_t host_ticks();
+// Called by the waits with the time to their next deadline: sleeps that long,
+// or less when an input event arrives first (a key, a gamepad, the close
+// button), so that the caller reads it at once. The caller finds out which
+// by polling.
 void host_sleep(uint32_t ms);
 
 // ---- key events ------------------------------------------------------------
@@ -115,7 +119,7 @@ struct host_event {
     uint8_t code;  // XT scan code; 0 for a quit request
 };
 
-// Called from every wait, at least every 5 ms: one translated event, or false
+// Called from every wait after each sleep: one translated event, or false
 // when the queue is empty. Gamepads come through as the keys they stand for
 // (host/gamepad.h); Alt+Enter (fullscreen) and F12 (screenshot) are the
 // host's own and never reach the caller.
@@ -133,6 +137,7 @@ enum : uint8_t { HOST_EVERY_PRESENT = 0, HOST_WINDOW_GATE = 1, HOST_WINDOW_GATE_
 struct host_backend {
     void* user;
     uint32_t (*ticks)(void* user);
+    // May end early at an input, as the platform's sleep does.
     void (*sleep)(void* user, uint32_t ms);
     bool (*poll)(void* user, host_event* out);
     void (*present)(void* user, const uint8_t* page, const palette* pal);

@@ -1,9 +1,11 @@
 // SDL's event queue, read as the host's key and quit events: keys translated,
 // gamepads turned into the keys they stand for, and the host's own keys
-// (Alt+Enter, F12) and window events handled here.
+// (Alt+Enter, F12) and window events handled here; and the host's sleep,
+// which the first event ends.
 #include <SDL3/SDL.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "base/error_log.h"
 #include "host/gamepad.h"
@@ -18,6 +20,8 @@ host_event pending[PENDING_SLOTS];
 int pending_next = 0, pending_count = 0;
 
 gamepad_holds pads;
+// Gamepads opened and not yet removed (SDL's own count allocates).
+int pads_open = 0;
 
 // The Enter keys whose press switched fullscreen: their releases are the
 // host's too, so the game sees neither half of that Enter.
@@ -65,7 +69,93 @@ bool host_key(const SDL_KeyboardEvent& key) {
     return false;
 }
 
+// ---- the sleep that the first event ends ----------------------------------
+
+// Where the video driver cannot wait for events itself (the dummy driver,
+// say), events pushed from other threads wake the sleep through a watch.
+struct event_waker {
+    bool tried;
+    SDL_Mutex* lock;
+    SDL_Condition* woken_cond;
+    bool woken;
+};
+event_waker waker;
+
+bool SDLCALL note_event(void*, SDL_Event*) {
+    SDL_LockMutex(waker.lock);
+    waker.woken = true;
+    SDL_SignalCondition(waker.woken_cond);
+    SDL_UnlockMutex(waker.lock);
+    return true;
+}
+
+// SDL's own wait sleeps on the window system's connection with these drivers;
+// with others it would poll every millisecond.
+bool driver_waits() {
+    const char* d = SDL_GetCurrentVideoDriver();
+    if (!d) return false;
+    static const char* const waiting[] = {"x11", "wayland", "windows", "cocoa"};
+    for (const char* w : waiting)
+        if (std::strcmp(d, w) == 0) return true;
+    return false;
+}
+
+bool watch_events() {
+    if (!waker.tried) {
+        waker.tried = true;
+        waker.lock = SDL_CreateMutex();
+        waker.woken_cond = SDL_CreateCondition();
+        if (waker.lock && waker.woken_cond && !SDL_AddEventWatch(note_event, nullptr)) {
+            SDL_DestroyCondition(waker.woken_cond);
+            SDL_DestroyMutex(waker.lock);
+            waker.lock = nullptr;
+            waker.woken_cond = nullptr;
+        }
+    }
+    return waker.lock && waker.woken_cond;
+}
+
+// Called by the poll when the queue ran dry: what the watch saw is read.
+void events_drained() {
+    if (!waker.lock) return;
+    SDL_LockMutex(waker.lock);
+    waker.woken = false;
+    SDL_UnlockMutex(waker.lock);
+}
+
 }  // namespace
+
+// Changed from a plain SDL_Delay: the first input event ends the sleep, so
+// that a key is read as it arrives, not at the end of a fixed step.
+void platform_sleep(uint32_t ms) {
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+        SDL_Delay(ms);
+        return;
+    }
+    // An open gamepad is read only when polled, and SDL's wait would wake
+    // every millisecond to poll it: steps of at most 5 ms, as before.
+    if (pads_open > 0) {
+        SDL_Delay(ms < 5 ? ms : 5);
+        return;
+    }
+    if (driver_waits()) {
+        // Leaves the event in the queue for the poll that follows.
+        SDL_WaitEventTimeout(nullptr, int32_t(ms));
+        return;
+    }
+    if (!watch_events()) {
+        SDL_Delay(ms);
+        return;
+    }
+    uint64_t until = SDL_GetTicksNS() + SDL_MS_TO_NS(ms);
+    SDL_LockMutex(waker.lock);
+    while (!waker.woken) {
+        uint64_t now = SDL_GetTicksNS();
+        if (now >= until) break;
+        SDL_WaitConditionTimeout(waker.woken_cond, waker.lock, int32_t((until - now + 999999) / 1000000));
+    }
+    SDL_UnlockMutex(waker.lock);
+}
 
 bool platform_poll(host_event* out) {
     if (take_pending(out)) return true;
@@ -86,11 +176,14 @@ bool platform_poll(host_event* out) {
             }
             case SDL_EVENT_GAMEPAD_ADDED:
                 // Opening it is what makes SDL send its buttons and sticks.
-                SDL_OpenGamepad(e.gdevice.which);
+                if (SDL_OpenGamepad(e.gdevice.which)) pads_open++;
                 break;
             case SDL_EVENT_GAMEPAD_REMOVED:
                 hand_out(gamepad_removed(&pads, e.gdevice.which, pending));
-                if (SDL_Gamepad* pad = SDL_GetGamepadFromID(e.gdevice.which)) SDL_CloseGamepad(pad);
+                if (SDL_Gamepad* pad = SDL_GetGamepadFromID(e.gdevice.which)) {
+                    SDL_CloseGamepad(pad);
+                    if (pads_open > 0) pads_open--;
+                }
                 break;
             case SDL_EVENT_GAMEPAD_BUTTON_DOWN:
             case SDL_EVENT_GAMEPAD_BUTTON_UP:
@@ -124,5 +217,6 @@ bool platform_poll(host_event* out) {
         }
         if (take_pending(out)) return true;
     }
+    events_drained();
     return false;
 }

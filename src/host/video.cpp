@@ -324,5 +324,3 @@ void host_teardown() {
 }
 
 uint32_t platform_ticks() { return (uint32_t)SDL_GetTicks(); }
-
-void platform_sleep(uint32_t ms) { SDL_Delay(ms); }

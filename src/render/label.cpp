@@ -55,6 +55,23 @@ int draw_label(screen* s, int x, int y, uint8_t colour, const char* text, clip_r
     return x + LABEL_ADVANCE * int(std::strlen(text));
 }
 
+int draw_label_into(uint8_t* frame, int x, int y, int scale, uint8_t colour, const char* text) {
+    int cx = x;
+    for (const char* c = text; *c; c++, cx += LABEL_ADVANCE * scale) {
+        const char* g = glyph_of(*c);
+        for (int row = 0; row < LABEL_HEIGHT; row++)
+            for (int k = 0; k < 3; k++) {
+                if (!((g[row] - '0') & (4 >> k))) continue;
+                for (int dy = 0; dy < scale; dy++)
+                    for (int dx = 0; dx < scale; dx++) {
+                        int px = cx + k * scale + dx, py = y + row * scale + dy;
+                        if (px >= 0 && px < 320 && py >= 0 && py < 200) frame[py * 320 + px] = colour;
+                    }
+            }
+    }
+    return cx;
+}
+
 int draw_label_block(screen* s, int x, int y, int columns, uint8_t colour, const char* text, clip_rect clip) {
     int lines = 0;
     const char* p = text;

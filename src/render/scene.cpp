@@ -312,5 +312,5 @@ void draw_paced_frame(game_state* g) {
         present_frame(g, r->running && r->composed ? g->screen.pages[COMPOSE_PAGE]
                                                    : visible_frame(&g->screen));
     }
-    host_sleep(pacer_wait(&g->pacer, host_ticks()));
+    host_sleep(pass_wait(g, host_ticks()));
 }

@@ -83,5 +83,6 @@ const scene* stepping_target(const game_state* g, const scene* newest, const sce
 // the companion, the scroll and the background sprites of a copy of the record
 // at their sub-step positions for host time t, where the blend leaves them.
 void interpolate_player(const game_state* g, slide* c, int32_t t);
-// Composes and presents a frame when the pacer says one is due, then sleeps.
+// Composes and presents a frame when the pacer says one is due, then sleeps
+// until the next thing due in the pass (pass_wait of game/clock.h).
 void draw_paced_frame(game_state* g);

@@ -6,7 +6,9 @@
 #include <cstring>
 
 #include "game/game.h"
+#include "game/levelstat.h"
 #include "host/host.h"
+#include "render/label.h"
 
 namespace {
 
@@ -184,12 +186,27 @@ void present_frame(game_state* g, const uint8_t* frame) {
         notice = g->notice_text;
     else if (g->paused && !g->original)  // ORIGINAL's pause shows nothing
         notice = "PAUSED";
-    if (notice) {
+    // The timer is IMPROVED's: ORIGINAL keeps the DOS picture.
+    bool timer = g->timer && !g->original;
+    if (notice || timer) {
         std::memcpy(overlay, frame, PAGE_BYTES);
-        draw_notice(overlay, notice);
+        if (timer) draw_run_timer(overlay, g->run.game_frames, g->run.level_frames);
+        if (notice) draw_notice(overlay, notice);
         frame = overlay;
     }
     host_present(frame, &g->assets->palette);
+}
+
+void draw_run_timer(uint8_t* frame, uint32_t game_frames, uint32_t level_frames) {
+    constexpr int SCALE = 2, RIGHT_EDGE = 306;
+    char time[32], text[48];
+    format_game_time(game_frames, time, sizeof time);
+    std::snprintf(text, sizeof text, "RUN %s", time);
+    draw_label_into(frame, PLAY_X, RUN_TIMER_TOP, SCALE, BLACK, text);
+    format_game_time(level_frames, time, sizeof time);
+    std::snprintf(text, sizeof text, "LEVEL %s", time);
+    int width = LABEL_ADVANCE * SCALE * int(std::strlen(text)) - SCALE;
+    draw_label_into(frame, RIGHT_EDGE - width, RUN_TIMER_TOP, SCALE, BLACK, text);
 }
 
 void draw_notice(uint8_t* frame, const char* text) {

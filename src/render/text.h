@@ -25,3 +25,9 @@ void present_frame(game_state* g, const uint8_t* frame);
 // The notice overlay, drawn into a copy of a frame; exposed for the viewer's
 // tests and the benchmarks.
 void draw_notice(uint8_t* frame, const char* text);
+// The run timer, drawn into a copy of a frame in the band under the play area
+// and the panel: the game time of the run at the left, of the level in play
+// at the right (game.h's run_record).
+void draw_run_timer(uint8_t* frame, uint32_t game_frames, uint32_t level_frames);
+// Where the run timer draws, which nothing of play ever reaches.
+constexpr int RUN_TIMER_TOP = 184, RUN_TIMER_BOTTOM = 193;

@@ -550,7 +550,7 @@ Module.page = window.brimwaldPage || (window.brimwaldPage = (function () {
     byId('keys').textContent = byId('guide-keys').textContent = `${k('key_left')} and ${k('key_right')} walk, ${k('key_jump')} jumps, ` +
       `${k('key_door')} goes through a door, ${k('key_fire')} fires, ${k('key_fire_up')} fires upward, ` +
       `${k('key_bomb')} drops a bomb; ${c('KeyP')} pauses, F1 helps, ${c('KeyS')} sound, ${c('KeyQ')} quits; ` +
-      'F6, F8, F9 modes; Alt+Enter fullscreen, F12 screenshot.';
+      'F4 timer, F6, F8, F9 modes; Alt+Enter fullscreen, F12 screenshot.';
   }
 
   // The page's size is the browser's: no window or display to choose.

@@ -533,6 +533,9 @@ uint32_t soak_ticks(void*) { return child->now; }
 
 void soak_sleep(void*, uint32_t ms) {
     child_state* c = child;
+    // As the platform's sleep does, the next key ends it.
+    if (c->queued > 0 && int32_t(c->queue[0].at - c->now) > 0 && c->queue[0].at - c->now < ms)
+        ms = c->queue[0].at - c->now;
     c->now += ms;
     c->report->virtual_ms = c->now;
     c->polls_since_sleep = 0;

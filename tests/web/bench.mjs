@@ -1,7 +1,10 @@
 // The browser edition's figures in headless Chromium: the page's size, the
-// time from loading it to its first frame, and the whole browser's CPU over
+// time from loading it to its first frame, the whole browser's CPU over
 // SECONDS of the title at 60 fps beside a bare page that presents a 320x200
-// canvas as often (the web's floor), in the same run.
+// canvas as often, paced by requestAnimationFrame (the web's floor), three
+// pairs alternated in the same run; the wake-ups a second of each page's
+// thread (the timer, interval and animation-frame callbacks it ran), and the
+// time from a key to the first picture drawn after it.
 //   node bench.mjs PAGE [SECONDS]
 import fs from 'node:fs';
 import os from 'node:os';
@@ -30,21 +33,48 @@ row('page size', `${(bytes.length / 1048576).toFixed(2)} MB`);
 row('page size, gzip', `${(gzip / 1048576).toFixed(2)} MB`, 'under 2 MB', meets(gzip < 2 * 1048576));
 
 // The bare page: a canvas of the game's size given a new picture 60 times a
-// second, paced by timers as the game paces itself.
+// second, paced by the browser's animation frames.
 const floorPage = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'brimwald-floor-')), 'floor.html');
 fs.writeFileSync(floorPage, `<!doctype html><title>floor</title>
 <canvas id="c" width="320" height="200" style="width:960px;image-rendering:pixelated"></canvas><script>
 const ctx = document.getElementById('c').getContext('2d', { alpha: false });
 const image = ctx.createImageData(320, 200);
 let frame = 0;
-const start = performance.now();
 function present() {
   image.data.fill(frame++ & 255);
   ctx.putImageData(image, 0, 0);
-  setTimeout(present, Math.max(0, start + frame * 1000 / 60 - performance.now()));
+  requestAnimationFrame(present);
 }
-present();
+requestAnimationFrame(present);
 </script>`);
+
+// Put into every page before its own scripts: counts the callbacks the
+// page's thread is woken for, and notes when pictures are drawn and keys come.
+function watchPage() {
+  const w = { wakeups: 0, keys: [], draws: [] };
+  window.__watch = w;
+  const wrap = (name) => {
+    const original = window[name];
+    window[name] = function (f, ...rest) {
+      if (typeof f !== 'function') return original.call(this, f, ...rest);
+      return original.call(this, function (...args) {
+        w.wakeups++;
+        return f.apply(this, args);
+      }, ...rest);
+    };
+  };
+  wrap('setTimeout');
+  wrap('setInterval');
+  wrap('requestAnimationFrame');
+  window.addEventListener('keydown', () => w.keys.push(performance.now()), true);
+  const put = CanvasRenderingContext2D.prototype.putImageData;
+  CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+    const t = performance.now();
+    // Only the first picture after each key is wanted.
+    if (w.keys.length > w.draws.length) w.draws.push(t);
+    return put.apply(this, args);
+  };
+}
 
 // CPU seconds of the browser and every process below it.
 function treeCpu(rootPid) {
@@ -75,19 +105,55 @@ function treeCpu(rootPid) {
   return sum;
 }
 
+// The browser's CPU (% of one core) and the page thread's wake-ups a
+// second, over SECONDS.
 async function cpuOver(url, ready) {
   const browser = await launch(puppeteer, chromium);
   try {
     const page = await browser.newPage();
+    await page.evaluateOnNewDocument(watchPage);
     await page.setViewport({ width: 1024, height: 768 });
     await page.goto(url);
     if (ready) await until(page, ready, 'the first frame');
     await sleep(1000);
     const pid = browser.process().pid;
+    const wakeBefore = await page.evaluate(() => window.__watch.wakeups);
     const before = treeCpu(pid), t0 = Date.now();
     await sleep(seconds * 1000);
     const used = treeCpu(pid) - before;
-    return (100 * used) / ((Date.now() - t0) / 1000);
+    const wakeAfter = await page.evaluate(() => window.__watch.wakeups);
+    const wall = (Date.now() - t0) / 1000;
+    return { cpu: (100 * used) / wall, wakeups: (wakeAfter - wakeBefore) / wall };
+  } finally {
+    await browser.close();
+  }
+}
+
+// F6 pressed every 200 to 500 ms for SECONDS (it switches 60 and 30 fps,
+// and the new rate's first frame is drawn at once): the milliseconds from
+// each key event to the first picture after it, as the page's thread saw them.
+async function keyToPicture(url) {
+  const browser = await launch(puppeteer, chromium);
+  try {
+    const page = await browser.newPage();
+    await page.evaluateOnNewDocument(watchPage);
+    await page.setViewport({ width: 1024, height: 768 });
+    await page.goto(url);
+    await until(page, () => Module.page && Module.page.stats.frames > 0, 'the first frame');
+    await sleep(1000);
+    await page.focus('#screen');
+    let seed = 12345;
+    const random = () => (seed = (seed * 1103515245 + 12345) % 2147483648) / 2147483648;
+    const end = Date.now() + seconds * 1000;
+    while (Date.now() < end) {
+      await page.keyboard.press('F6');
+      await sleep(200 + 300 * random());
+    }
+    await sleep(500);
+    const { keys, draws } = await page.evaluate(() => window.__watch);
+    const waits = draws.map((t, i) => t - keys[i]).sort((a, b) => a - b);
+    const at = (q) => waits[Math.min(waits.length - 1, Math.ceil(q * waits.length) - 1)];
+    return { median: at(0.5), p95: at(0.95), n: waits.length };
   } finally {
     await browser.close();
   }
@@ -113,9 +179,21 @@ firsts.sort((a, b) => a - b);
 const first = firsts[2];
 row('load to the first frame (median of 5)', `${first.toFixed(0)} ms`, 'under 1 s', meets(first < 1000));
 
-const game = await cpuOver(pageUrl + '?fps=60', () => Module.page && Module.page.stats.frames > 0);
-const floor = await cpuOver(pathToFileURL(floorPage).href);
+// Alternated, so that a change in the machine's load falls on both.
+const ratios = [];
+for (let pair = 1; pair <= 3; pair++) {
+  const game = await cpuOver(pageUrl + '?fps=60', () => Module.page && Module.page.stats.frames > 0);
+  const floor = await cpuOver(pathToFileURL(floorPage).href);
+  ratios.push(game.cpu / floor.cpu);
+  row(`pair ${pair}: CPU, the title at 60 fps for ${seconds} s (the whole browser)`, `${game.cpu.toFixed(1)} %`);
+  row(`pair ${pair}: CPU, the bare page presenting 320x200 at 60 fps`, `${floor.cpu.toFixed(1)} %`);
+  row(`pair ${pair}: wake-ups a second, the page / the bare page`,
+    `${game.wakeups.toFixed(0)} / ${floor.wakeups.toFixed(0)}`);
+}
 fs.rmSync(path.dirname(floorPage), { recursive: true, force: true });
-row(`CPU, the title at 60 fps for ${seconds} s (the whole browser)`, `${game.toFixed(1)} %`);
-row('CPU, the bare page presenting 320x200 at 60 fps', `${floor.toFixed(1)} %`);
-row('the page over the bare page', `${(game / floor).toFixed(2)} x`, 'within 1.3 x', meets(game <= 1.3 * floor));
+ratios.sort((a, b) => a - b);
+row('the page over the bare page (median of the 3 pairs)', `${ratios[1].toFixed(2)} x`, 'within 1.1 x',
+  meets(ratios[1] <= 1.1));
+const keys = await keyToPicture(pageUrl + '?fps=60');
+row(`key to the first picture after it, median / 95th (${keys.n} keys)`,
+  `${keys.median.toFixed(1)} / ${keys.p95.toFixed(1)} ms`);

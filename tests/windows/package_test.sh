@@ -20,38 +20,119 @@ size=$(stat -c %s "$zip")
 unzip -q "$zip" -d "$work/unpacked"
 top=$(ls "$work/unpacked")
 dir=$work/unpacked/$top
-for f in brimwald.exe brimwald_view.exe SDL3.dll README.txt LICENSE.txt assets/manifest.jsn \
-         licences/SDL3.txt licences/cJSON.txt licences/stb.txt; do
-  [ -f "$dir/$f" ] || fail "the zip has no $f"
+shipped=(brimwald.exe brimwald-cli.exe brimwald_view.exe SDL3.dll README.txt LICENSE.txt assets licences)
+for f in "${shipped[@]}" assets/manifest.jsn licences/SDL3.txt licences/cJSON.txt licences/stb.txt; do
+  [ -e "$dir/$f" ] || fail "the zip has no $f"
 done
-extra=$(cd "$dir" && ls | grep -v -x -e brimwald.exe -e brimwald_view.exe -e SDL3.dll -e README.txt \
-  -e LICENSE.txt -e assets -e licences)
+beyond() { ls "$1" | grep -v -x "${shipped[@]/#/-e}"; }
+extra=$(beyond "$dir")
 [ -z "$extra" ] || fail "the zip holds more: $extra"
 
+# The game's two forms: one a GUI program (no console window opens), the
+# other a console program, which cmd and PowerShell wait for.
+subsystem() {  # the PE header's subsystem field: 2 GUI, 3 console
+  local pe
+  pe=$(od -A n -t u4 -j 60 -N 4 "$1" | tr -d ' ')
+  od -A n -t u2 -j $((pe + 92)) -N 2 "$1" | tr -d ' '
+}
+[ "$(subsystem "$dir/brimwald.exe")" = 2 ] || fail "brimwald.exe is no GUI program"
+[ "$(subsystem "$dir/brimwald-cli.exe" 2>/dev/null)" = 3 ] || fail "brimwald-cli.exe is no console program"
+
 # Unpacked, the game finds its assets beside itself from any folder; it
-# plays until stopped, so four seconds without a word is a start.
+# plays until stopped, so four seconds without a word is a start. It reads
+# its high scores from %APPDATA%\brimwald as it starts (Wine's trace of the
+# files opened shows which score.dat), where its name entry stores them too.
+scores_opened() {  # the score.dat files a trace of opened files names
+  grep -a ':trace:file:NtCreateFile' "$1" | grep -a -o -i 'name=L"[^"]*score\.dat"' | sort -u
+}
+appdata_scores='name=L"\\??\\C:\\users\\'$(id -un)'\\AppData\\Roaming\\brimwald\\score.dat"'
 mkdir "$work/elsewhere"
-(cd "$work/elsewhere" && timeout 4 "$wine" "$dir/brimwald.exe" >"$work/out" 2>"$work/err")
+(cd "$work/elsewhere" && WINEDEBUG=-all,trace+file timeout 4 "$wine" "$dir/brimwald.exe" >"$work/out" 2>"$work/trace")
 status=$?
+grep -a -v -e ':trace:' -e '^[0-9a-f]*:fixme:' "$work/trace" >"$work/err"
 [ "$status" = 124 ] || fail "the unpacked game stopped with status $status: $(cat "$work/err")"
 [ ! -s "$work/err" ] || fail "the unpacked game said: $(cat "$work/err")"
-[ -z "$(ls "$dir" | grep -v -x -e brimwald.exe -e brimwald_view.exe -e SDL3.dll -e README.txt \
-  -e LICENSE.txt -e assets -e licences)" ] || fail "the game wrote beside itself: $(ls "$dir")"
+[ -z "$(beyond "$dir")" ] || fail "the game wrote beside itself: $(ls "$dir")"
+[ -z "$(ls "$work/elsewhere")" ] || fail "the game wrote in the current folder: $(ls "$work/elsewhere")"
+opened=$(scores_opened "$work/trace")
+[ "$opened" = "$appdata_scores" ] || fail "the unpacked game's scores are not in %APPDATA%\brimwald: ${opened:-none}"
+
+# The console form, from cmd: each line in order before the next command,
+# and the program's own exit status in %ERRORLEVEL%. Its usage line is the
+# GUI program's, which goes to a standard error that leads somewhere.
+cli=Z:$(tr / \\\\ <<<"$dir/brimwald-cli.exe")
+cp "$(dirname "$0")/../demos/lobby_and_level_2_original.dem" "$work/elsewhere/walk.dem"
+printf '%s\r\n' '@echo off' "\"$cli\" --version" 'echo status %ERRORLEVEL%' "\"$cli\" --verify walk.dem" \
+  'echo status %ERRORLEVEL%' "\"$cli\" --no-such-option" 'echo status %ERRORLEVEL%' >"$work/elsewhere/run.bat"
+(cd "$work/elsewhere" && timeout 120 "$wine" cmd /c run.bat >"$work/out" 2>&1)
+mapfile -t said < <(tr -d '\r' <"$work/out" | grep -a -v -e '^[0-9a-f]*:fixme:')
+(cd "$work/elsewhere" && "$wine" "$dir/brimwald.exe" --no-such-option >/dev/null 2>"$work/usage")
+usage=$(tr -d '\r' <"$work/usage")
+# --verify's report may follow its first line; no status comes in between.
+n=${#said[@]}
+between=$(printf '%s\n' "${said[@]:3:n-6}" | grep -c '^status' || true)
+[[ "$n" -ge 6 && "${said[0]}" =~ ^brimwald\ [0-9.]+,\ SDL\ [0-9]+\.[0-9]+\.[0-9]+$ &&
+   "${said[1]}" = "status 0" && "${said[2]}" =~ ^brimwald:\ walk\.dem:\ .*:\ as\ recorded$ &&
+   "$between" = 0 && "${said[n-3]}" = "status 0" && "${said[n-2]}" = "$usage" &&
+   "$usage" =~ ^usage:\ brimwald\  && "${said[n-1]}" = "status 2" ]] ||
+  { fail "brimwald-cli.exe from cmd printed (the usage line: $usage):"; printf '    %s\n' "${said[@]}"; }
+
+# Started as a shortcut starts it (no console, no standard streams), a bad
+# command line shows that usage line in a message box (Wine's trace of the
+# windows made shows its text), waits for it, and ends with status 2.
+if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+  xvfb=$!
+  for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+  display=:$(cat "$work/display")
+  # Wine's desktop process belongs to the server, which started without a
+  # display: a server of its own for this start.
+  "$(dirname "$wine")/wineserver" -w
+  (cd "$work/elsewhere" && env -u SDL_VIDEO_DRIVER DISPLAY="$display" WINEDEBUG=-all,trace+win timeout 60 \
+    "$wine" start /wait /unix "$dir/brimwald.exe" --no-such-option </dev/null >/dev/null 2>"$work/windows"
+    echo $? >"$work/box_status") &
+  started=$!
+  box=
+  for _ in $(seq 100); do
+    box=$(DISPLAY=$display xdotool search --name '^Brimwald$' 2>/dev/null | head -n 1)
+    [ -n "$box" ] && break
+    sleep 0.2
+  done
+  if [ -n "$box" ]; then
+    sleep 0.5
+    grep -a -q -F "L\"$usage\"" "$work/windows" ||
+      fail "the message box does not say the usage line: $(grep -a -o 'L"usage[^"]*"' "$work/windows" | head -n 1)"
+    DISPLAY=$display xdotool windowfocus --sync "$box" key --window "$box" Return
+  else
+    fail "a bad command line from a shortcut showed no message box"
+  fi
+  wait "$started"
+  [ "$(cat "$work/box_status" 2>/dev/null)" = 2 ] ||
+    fail "after the message box the status was $(cat "$work/box_status" 2>/dev/null), not 2"
+  kill "$xvfb" 2>/dev/null
+  wait "$xvfb" 2>/dev/null
+else
+  echo "skipped: the message box of a bad command line (no Xvfb or xdotool)"
+fi
 
 # The installer, silently, into a folder of its own.
 drive=$WINEPREFIX/drive_c
 rm -rf "$drive/BrimwaldTest"
 "$wine" "$setup" /S '/D=C:\BrimwaldTest' || fail "the installer failed"
-for f in brimwald.exe brimwald_view.exe SDL3.dll assets/manifest.jsn uninstall.exe; do
+for f in brimwald.exe brimwald-cli.exe brimwald_view.exe SDL3.dll assets/manifest.jsn uninstall.exe; do
   [ -f "$drive/BrimwaldTest/$f" ] || fail "the installer did not install $f"
 done
+(cd "$work/elsewhere" && WINEDEBUG=-all,trace+file timeout 4 "$wine" 'C:\BrimwaldTest\brimwald.exe' >/dev/null \
+  2>"$work/trace")
+opened=$(scores_opened "$work/trace")
+[ "$opened" = "$appdata_scores" ] || fail "the installed game's scores are not in %APPDATA%\brimwald: ${opened:-none}"
 link=$(find "$drive/ProgramData" -name 'Brimwald.lnk' 2>/dev/null | head -n 1)
 [ -n "$link" ] || fail "no Start-menu entry"
 scores=$drive/users/$(id -un)/AppData/Roaming/brimwald
 mkdir -p "$scores"
 printf 'scores' >"$scores/score.dat"
 "$wine" 'C:\BrimwaldTest\uninstall.exe' /S '_?=C:\BrimwaldTest' || fail "the uninstaller failed"
-for f in brimwald.exe brimwald_view.exe SDL3.dll assets; do
+for f in brimwald.exe brimwald-cli.exe brimwald_view.exe SDL3.dll assets; do
   [ ! -e "$drive/BrimwaldTest/$f" ] || fail "the uninstaller left $f"
 done
 [ -z "$(find "$drive/ProgramData" -name 'Brimwald.lnk' 2>/dev/null)" ] || fail "the Start-menu entry stayed"

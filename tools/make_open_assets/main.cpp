@@ -9,6 +9,7 @@
 
 #include "assets/extract.h"
 #include "assets/png_codec.h"
+#include "base/fs.h"
 #include "icon.h"
 #include "open_art.h"
 #include "rsc_build.h"
@@ -21,7 +22,7 @@ int fail(const char* message) {
 }
 
 bool write_file(const char* path, const std::vector<uint8_t>& bytes, char* msg, size_t size) {
-    std::FILE* f = std::fopen(path, "wb");
+    std::FILE* f = fs_open(path, "wb");
     if (!f) {
         std::snprintf(msg, size, "%s: cannot be written.", path);
         return false;

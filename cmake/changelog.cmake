@@ -1,0 +1,15 @@
+# The releases of CHANGELOG.md, newest first, as AppStream <release> elements:
+# the versions and dates are written once, in the changelog's headings.
+function(brimwald_changelog_releases changelog out_var)
+  file(STRINGS "${changelog}" headings REGEX "^## \\[[0-9][^]]*\\] - [0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]")
+  set(releases "")
+  foreach(line IN LISTS headings)
+    string(REGEX REPLACE "^## \\[([^]]*)\\] - ([0-9-]+).*" "    <release version=\"\\1\" date=\"\\2\"/>" element "${line}")
+    string(APPEND releases "${element}\n")
+  endforeach()
+  if(releases STREQUAL "")
+    message(FATAL_ERROR "${changelog} names no release (## [VERSION] - YYYY-MM-DD)")
+  endif()
+  string(STRIP "${releases}" releases)
+  set(${out_var} "    ${releases}" PARENT_SCOPE)
+endfunction()
