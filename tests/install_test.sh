@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # cmake --install into a private prefix: the layout, the links, the installed
 # programs finding their assets from any folder, the installed game keeping
-# its scores in the user's data folder (and the build folder's not), and the
+# its scores in the user's data folder (and the build folder's not), the
+# authors' tools and guide, and the
 # desktop entry and metainfo checked by their validators where installed, and
 # the manual page.
 # $1 is the build folder.
@@ -24,18 +25,35 @@ fi
 
 # The layout.
 for f in lib/brimwald/brimwald lib/brimwald/brimwald_view lib/brimwald/assets/manifest.jsn \
+         lib/brimwald/make_open_assets lib/brimwald/show_assets \
+         share/doc/brimwald/assets.md share/doc/brimwald/example-level.png \
          share/applications/$app.desktop share/metainfo/$app.metainfo.xml \
          share/icons/hicolor/128x128/apps/$app.png share/man/man6/brimwald.6; do
     if [ -f "$prefix/$f" ]; then pass; else fail "layout: $f is missing"; fi
 done
-for p in brimwald brimwald_view; do
-    if [ -L "$prefix/bin/$p" ] && [ "$(readlink "$prefix/bin/$p")" = "../lib/brimwald/$p" ] &&
-       [ "$prefix/bin/$p" -ef "$prefix/lib/brimwald/$p" ]; then
+for pair in brimwald:brimwald brimwald_view:brimwald_view brimwald_make_open_assets:make_open_assets \
+            brimwald_show_assets:show_assets; do
+    b=${pair%%:*} p=${pair#*:}
+    if [ -L "$prefix/bin/$b" ] && [ "$(readlink "$prefix/bin/$b")" = "../lib/brimwald/$p" ] &&
+       [ "$prefix/bin/$b" -ef "$prefix/lib/brimwald/$p" ]; then
         pass
     else
-        fail "layout: bin/$p is not a link to ../lib/brimwald/$p"
+        fail "layout: bin/$b is not a link to ../lib/brimwald/$p"
     fi
 done
+if cmp -s "$source_dir/docs/assets.md" "$prefix/share/doc/brimwald/assets.md"; then pass; else fail "the installed guide is not docs/assets.md"; fi
+
+# An author's first steps with the installed tools, from a folder of their own:
+# a fresh folder, checked clean, drawn whole.
+mkdir -p "$work/author"
+if (cd "$work/author" && "$prefix/bin/brimwald_make_open_assets" mine >"$work/tool.log" 2>&1 &&
+    SDL_VIDEO_DRIVER=dummy "$prefix/bin/brimwald_view" --check --assets mine 2 >>"$work/tool.log" 2>&1 &&
+    "$prefix/bin/brimwald_show_assets" mine preview >>"$work/tool.log" 2>&1) &&
+   [ -s "$work/author/preview/level02.png" ]; then
+    pass
+else
+    fail "the installed authors' tools:"; cat "$work/tool.log"
+fi
 if cmp -s "$build/assets/manifest.jsn" "$prefix/lib/brimwald/assets/manifest.jsn" &&
    [ "$(cd "$build/assets" && find . -type f | sort)" = "$(cd "$prefix/lib/brimwald/assets" && find . -type f | sort)" ]; then
     pass

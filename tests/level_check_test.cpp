@@ -203,8 +203,20 @@ TEST(LevelCheck, AnyMapIsCheckedToTheEnd) {
     }
 }
 
+std::string report_of(const std::string& folder, uint32_t levels, int* status) {
+    char* output = nullptr;
+    size_t size = 0;
+    FILE* out = open_memstream(&output, &size);
+    *status = report_levels(folder.c_str(), levels, out);
+    std::fclose(out);
+    std::string printed(output, size);
+    std::free(output);
+    return printed;
+}
+
 // A level that does not load is reported with the loader's own message,
-// once; the other levels are still checked, and the folder is left as it was.
+// once, and each of its faults at its place; the other levels are still
+// checked, and the folder is left as it was.
 TEST(LevelCheck, TheReportGoesOnPastALevelThatDoesNotLoad) {
     temp_folder folder;
     std::filesystem::copy(BRIMWALD_BUILD_DIR "/assets", folder.path, std::filesystem::copy_options::recursive);
@@ -233,14 +245,20 @@ TEST(LevelCheck, TheReportGoesOnPastALevelThatDoesNotLoad) {
     std::free(output);
 
     EXPECT_EQ(status, 1);
-    std::string loader_line = "level 3: error: " + std::string(expected) + "\n";
+    std::string loader_line = "level 3: the game says: " + std::string(expected) + "\n";
     EXPECT_NE(printed.find(loader_line), std::string::npos) << printed;
     EXPECT_EQ(printed.find(loader_line, printed.find(loader_line) + 1), std::string::npos) << "said once";
     EXPECT_NE(printed.find("level 14, column 143, row 7: error: level 13's door (object 5, warp 11) enters past "
                            "the map's width of 12 columns\n"),
               std::string::npos)
         << printed;
-    EXPECT_NE(printed.find("\n5 levels checked: 12 errors, 0 warnings\n"), std::string::npos) << printed;
+    // Then each fault of that level at its place, beside the loader's line.
+    EXPECT_NE(printed.find(loader_line + "level 3, column 2, row 0: error: row 0 has 2 tiles, fewer than the 12 a row "
+                                         "needs\nlevel 3, column 0, row 1: error: the text ends after row 0: a level "
+                                         "has 10 rows, 0 to 9\n"),
+              std::string::npos)
+        << printed;
+    EXPECT_NE(printed.find("\n5 levels checked: 13 errors, 0 warnings\n"), std::string::npos) << printed;
     EXPECT_TRUE(snapshot(folder.path) == before) << "the check wrote into the folder";
 
     // Only the levels named are checked; a clean one passes.
@@ -251,6 +269,46 @@ TEST(LevelCheck, TheReportGoesOnPastALevelThatDoesNotLoad) {
     std::free(output);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(printed, "1 level checked: 0 errors, 0 warnings\n");
+
+    // A level with no text to place its faults in is the loader's error alone.
+    std::filesystem::remove(level3);
+    std::filesystem::create_directory(level3);
+    printed = report_of(folder.path, 1u << 2, &status);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(printed, "level 3: error: " + level3 + ": cannot read this level (it is not a regular file)\n"
+                       "1 level checked: 1 error, 0 warnings\n");
+}
+
+// A folder that plays here but reaches outside itself breaks when passed on:
+// each such name is a warning, also when the load stops at the missing file.
+TEST(LevelCheck, FilesOutsideTheFolderAreWarnedAbout) {
+    temp_folder outer;
+    std::string folder = outer.file("mine");
+    std::filesystem::copy(BRIMWALD_BUILD_DIR "/assets", folder, std::filesystem::copy_options::recursive);
+    std::filesystem::rename(folder + "/sprites/spr00.png", outer.file("spr00.png"));
+    // Out and in again by the folder's own name, which a copy need not keep.
+    std::string round = "../mine/sprites/spr01.png";
+    std::string manifest = read_text(folder + "/manifest.jsn");
+    manifest = replace_all(manifest, "\"sprites/spr00.png\"", "\"../spr00.png\"");
+    manifest = replace_all(manifest, "\"sprites/spr01.png\"", "\"" + round + "\"");
+    manifest = replace_all(manifest, "\"sprites/spr02.png\"", "\"sprites/../sprites/spr02.png\"");
+    write_text(folder + "/manifest.jsn", manifest);
+
+    int status = -1;
+    std::string printed = report_of(folder, 1u << 1, &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(printed,
+              "manifest.jsn: warning: sprites[0].file names \"../spr00.png\", outside the folder: passed on, the "
+              "folder lacks it\n"
+              "manifest.jsn: warning: sprites[1].file names \"" + round + "\", outside the folder: passed on, the "
+              "folder lacks it\n"
+              "1 level checked: 0 errors, 2 warnings\n");
+
+    std::filesystem::remove(outer.file("spr00.png"));
+    printed = report_of(folder, 1u << 1, &status);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(printed.find("manifest.jsn: warning: sprites[0].file names \"../spr00.png\""), 0u) << printed;
+    EXPECT_NE(printed.find("\nerror: "), std::string::npos) << printed;
 }
 
 }  // namespace

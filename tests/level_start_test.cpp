@@ -32,6 +32,20 @@ TEST(LevelStart, ChoosesTheEntryOrTheNamedPlace) {
     // A copy whose level 9 has no ground at its left edge; no warp enters level 9.
     auto bare = std::make_unique<asset_set>(*set);
     for (int r = 0; r < MAP_ROWS; r++) bare->levels[8].tiles[0 * MAP_ROWS + r] = bare->levels[8].tiles[1 * MAP_ROWS + r] = 0;
+    // A copy whose level 2 is flat ground with a pit (column 3), a shaft
+    // between walls with spikes at its bottom (column 8 between 7 and 9) and
+    // a spike one can steer past (column 13); tile set 1: 00 sky, 01 solid, 05 deadly.
+    auto hazards = std::make_unique<asset_set>(*set);
+    level_map* m2 = &hazards->levels[1];
+    m2->width = 24;
+    for (int c = 0; c < 24; c++)
+        for (int r = 0; r < MAP_ROWS; r++) {
+            uint8_t t = r == MAP_ROWS - 1 ? 0x01 : 0x00;
+            if (c == 3) t = 0x00;
+            if (c == 7 || c == 9) t = 0x01;
+            if ((c == 8 || c == 13) && r == MAP_ROWS - 1) t = 0x05;
+            m2->tiles[c * MAP_ROWS + r] = t;
+        }
     entry_point left5;
     ASSERT_TRUE(left_edge_entry(set, 5, &left5));
     int width14 = set->levels[13].width;
@@ -51,6 +65,18 @@ TEST(LevelStart, ChoosesTheEntryOrTheNamedPlace) {
         {"past the width", set, 14, true, width14, 3, false,
          "--at " + std::to_string(width14) + ",3 lies past level 14, which has " + std::to_string(width14) +
              " columns (0 to " + std::to_string(width14 - 1) + ")."},
+        {"inside a wall", hazards.get(), 2, true, 7, 5, false,
+         "--at 7,5 stands the player inside the solid tile at column 7, row 4 of level 2."},
+        {"feet in the ground", hazards.get(), 2, true, 12, 9, false,
+         "--at 12,9 stands the player inside the solid tile at column 12, row 9 of level 2."},
+        {"over a pit", hazards.get(), 2, true, 3, 2, false,
+         "--at 3,2 has no floor below it on level 2: the player falls out of the map."},
+        {"on the spikes", hazards.get(), 2, true, 8, 9, false,
+         "--at 8,9 stands the player on the deadly tile at column 8, row 9 of level 2."},
+        {"down a shaft onto spikes", hazards.get(), 2, true, 8, 3, false,
+         "--at 8,3 drops the player into the deadly tile at column 8, row 9 of level 2, with no way out."},
+        {"above spikes one can steer past", hazards.get(), 2, true, 13, 3, true, "26,44,1"},
+        {"on the ground", hazards.get(), 2, true, 12, 8, true, "24,124,1"},
         {"no way in", bare.get(), 9, false, 0, 0, false,
          "level 9 has no ground at its left edge and no warp into it; name a place with --at C,R."},
         {"no way in, a place named", bare.get(), 9, true, 3, 5, true, "6,76,1"},
@@ -92,6 +118,20 @@ bool first_play_frame(const game_state*, int wait) { return wait == REPLAY_TICK_
 TEST(LevelStart, TheFirstGameSkipsTheTitle) {
     const asset_set* set = open_set();
     ASSERT_NE(set, nullptr);
+    // A copy whose level 2 is flat ground with a pit (column 3), a shaft
+    // between walls with spikes at its bottom (column 8 between 7 and 9) and
+    // a spike one can steer past (column 13); tile set 1: 00 sky, 01 solid, 05 deadly.
+    auto hazards = std::make_unique<asset_set>(*set);
+    level_map* m2 = &hazards->levels[1];
+    m2->width = 24;
+    for (int c = 0; c < 24; c++)
+        for (int r = 0; r < MAP_ROWS; r++) {
+            uint8_t t = r == MAP_ROWS - 1 ? 0x01 : 0x00;
+            if (c == 3) t = 0x00;
+            if (c == 7 || c == 9) t = 0x01;
+            if ((c == 8 || c == 13) && r == MAP_ROWS - 1) t = 0x05;
+            m2->tiles[c * MAP_ROWS + r] = t;
+        }
     entry_point left5;
     ASSERT_TRUE(left_edge_entry(set, 5, &left5));
     struct {

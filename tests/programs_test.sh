@@ -56,6 +56,18 @@ expect "viewer without manifest" 1 err "$missing" -- "$view" --assets "$work/non
 mkdir -p "$work/broken"
 printf '{ "version": 1 }\n}' >"$work/broken/manifest.jsn"
 expect "broken manifest" 1 err "brimwald: $work/broken/manifest.jsn: not valid JSON near line 2" -- "$game" --assets "$work/broken"
+# The viewer starts on it all the same, says why once, and ends when asked.
+SDL_VIDEO_DRIVER=dummy "$view" --assets "$work/broken" 2 >"$work/out" 2>"$work/err" </dev/null &
+viewer_pid=$!
+sleep 1.5
+kill -TERM "$viewer_pid"
+wait "$viewer_pid"
+got=$?
+if [ "$got" = 0 ] && [ "$(cat "$work/err")" = "brimwald: $work/broken/manifest.jsn: not valid JSON near line 2" ]; then
+    passes=$((passes + 1))
+else
+    echo "FAIL viewer on a broken folder: status $got, standard error:"; cat "$work/err"; failures=$((failures + 1))
+fi
 # The search covers the program's folder and two above it: a copy of the
 # program in a folder of the test's own cannot find a TORVEN.RSC or orig/
 # that happens to stand beside the checkout.

@@ -129,6 +129,9 @@ else
   fi
 fi
 
+# The mouse goes to a corner where no window comes (Xvfb moves it only once
+# a window shows): over the map it changes the viewer's status panel.
+xdotool mousemove 0 0
 # A window wider than 4:3, so the picture needs bars at the sides.
 xdotool windowsize "$wid" 1000 600
 xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"

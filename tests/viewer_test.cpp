@@ -25,6 +25,7 @@ struct timed_event {
     uint32_t at;  // ms after the start
     int32_t kind;
     uint8_t code;
+    int16_t x = 0, y = 0;  // a pointer's
 };
 
 struct shown {
@@ -68,6 +69,9 @@ struct viewer : testing::Test {
     const char* folder = nullptr;
     std::function<void(uint32_t t)> at_poll;  // ms after the start
     bool keep_pixels = false;
+    // The folder did not load at the start-up: the viewer gets no set, this message.
+    bool start_broken = false;
+    std::string first_problem;
 
     void SetUp() override {
         add_tile_set(&art, 0, 9);
@@ -80,6 +84,7 @@ struct viewer : testing::Test {
         v = {};
         v.level_index = level;
         v.folder = folder;
+        std::snprintf(v.problem, sizeof v.problem, "%s", first_problem.c_str());
         now = START;
         timed_out = false;
         next_exposure = 0;
@@ -93,7 +98,9 @@ struct viewer : testing::Test {
             static_cast<viewer*>(u)->present(page, pal);
         };
         host_use_backend(&b);
-        if (folder_set)
+        if (start_broken)
+            run_viewer(&v, nullptr);
+        else if (folder_set)
             run_viewer(&v, folder_set);
         else
             run_viewer_with_tile_sets(&v, art.set.get(), TILE_SETS);
@@ -110,7 +117,7 @@ struct viewer : testing::Test {
             host_picture_lost();
         }
         if (next < events.size() && events[next].at <= t) {
-            *out = {events[next].kind, events[next].code};
+            *out = {events[next].kind, events[next].code, events[next].x, events[next].y};
             next++;
             return true;
         }
@@ -122,7 +129,7 @@ struct viewer : testing::Test {
         return false;
     }
     void present(const uint8_t* page, const palette* pal) {
-        if (!folder_set) {
+        if (!folder_set && !start_broken) {
             EXPECT_EQ(pal, &art.set->palette);
         }
         presents.push_back({now - START, v.level_index, v.scroll_column, v.held, v.anim, page, picture_hash(page),
@@ -482,4 +489,110 @@ TEST_F(viewer, OAndGMarkTheObjectsAndTheGrid) {
     EXPECT_NE(plain[line], 15);
     EXPECT_EQ(at(250).picture, at(50).picture);
     EXPECT_EQ(at(450).picture, at(50).picture);
+}
+
+// A folder that does not load at the start is shown all the same: its
+// message on a black map, followed until a save mends it.
+TEST_F(viewer, StartsOnAFolderThatDoesNotLoadAndFollowsItUntilItDoes) {
+    edited_assets assets;
+    ASSERT_NE(assets.set, nullptr);
+    std::string manifest = read_text(assets.path + "/manifest.jsn");
+    assets.write("manifest.jsn", "{");
+    char expected[LOAD_MESSAGE_SIZE] = "";
+    ASSERT_EQ(load_assets(assets.path.c_str(), LEVEL_TILE_SETS, expected, sizeof expected), nullptr);
+    start_broken = true;
+    first_problem = expected;
+    folder = assets.path.c_str();
+    keep_pixels = true;
+    at_poll = [&](uint32_t t) {
+        if (t >= 1500 && read_text(assets.path + "/manifest.jsn") != manifest) assets.write("manifest.jsn", manifest);
+    };
+    key(10, KEY_RIGHT);  // nothing to scroll yet
+    key(20, KEY_RIGHT, false);
+    key(100, KEY_UP);    // a level can be chosen all the same
+    key(3000, KEY_ESCAPE);
+    run(0);
+
+    const shown& broken = at(1200);
+    EXPECT_EQ(broken.problem, expected);
+    EXPECT_EQ(broken.column, 0);
+    EXPECT_EQ(broken.level, 1);
+    EXPECT_EQ(broken.reloads, 0u);
+    std::vector<uint8_t> black(320 * 200, 0);
+    EXPECT_TRUE(same_outside_band(broken.pixels, black, 40)) << "black below the message";
+    EXPECT_FALSE(same_outside_band(broken.pixels, black, 0)) << "the message is drawn";
+
+    const shown& mended = at(2005);
+    EXPECT_EQ(mended.problem, "");
+    EXPECT_EQ(mended.reloads, 1u);
+    EXPECT_FALSE(same_outside_band(mended.pixels, black, 40)) << "level 2's map is drawn";
+    EXPECT_EQ(mended.level, 1);
+}
+
+// The status panels tell the level, its width and scroll, and the tile
+// under the pointer with its attribute.
+TEST_F(viewer, TheStatusSaysWhereTheViewIsAndWhatThePointerIsOver) {
+    const asset_set* set = art.set.get();
+    art.set->tile_sets[1].tiles[1].attribute = 5;  // what level 3 has at column 2, row 9
+    struct {
+        const char* name;
+        int level, scroll, x, y;
+        bool loaded;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"level 1 at its start", 0, 0, 0, 0, true,
+         {"level 1", "40 columns", "scroll 0 of 56", "no tile pointed at", ""}},
+        {"the top-left tile", 0, 0, PLAY_X, PLAY_Y, true,
+         {"level 1", "40 columns", "scroll 0 of 56", "column 0, row 0", "tile 00 scenery"}},
+        // Scrolled by 3 columns of 8 pixels: pixel 40 of the map is tile column 2 (pixels 32 to 47).
+        {"scrolled, the pointer further in", 2, 3, PLAY_X + 16, PLAY_Y + 16 * 9 + 15, true,
+         {"level 3", "13 columns", "scroll 3 of 2", "column 2, row 9", "tile 01 deadly"}},
+        {"the last pixel of the map", 1, 0, PLAY_X + PLAY_W - 1, PLAY_Y + PLAY_H - 1, true,
+         {"level 2", "12 columns", "scroll 0 of 0", "column 11, row 9", ""}},
+        {"just off the map", 1, 0, PLAY_X + PLAY_W, PLAY_Y, true,
+         {"level 2", "12 columns", "scroll 0 of 0", "no tile pointed at", ""}},
+        {"nothing loaded", 4, 0, PLAY_X, PLAY_Y, false, {"level 5", "not loaded", "", "no tile pointed at", ""}},
+    };
+    for (const auto& c : cases) {
+        viewer_state st = {};
+        st.level_index = c.level;
+        st.scroll_column = c.scroll;
+        st.pointer_x = int16_t(c.x);
+        st.pointer_y = int16_t(c.y);
+        st.show_grid = 1;
+        viewer_status out;
+        viewer_status_of(&st, c.loaded ? set : nullptr, TILE_SETS, &out);
+        for (size_t i = 0; i < c.lines.size(); i++) {
+            if (i == 4 && c.lines[i].empty()) continue;  // the tile's number depends on the made-up map
+            EXPECT_EQ(out.lines[i], c.lines[i]) << c.name << ", line " << i;
+        }
+        EXPECT_STREQ(out.lines[5], "G grid on") << c.name;
+        EXPECT_STREQ(out.lines[6], "O objects off") << c.name;
+    }
+}
+
+// The pointer's moves reach the viewer (and only while it runs), and the
+// status panel shows the tile under it.
+TEST_F(viewer, ThePointerMovesTheStatus) {
+    keep_pixels = true;
+    events.push_back({100, HOST_POINTER_MOVE, 0, int16_t(PLAY_X + 40), int16_t(PLAY_Y + 70)});
+    events.push_back({200, HOST_POINTER_DOWN, HOST_BUTTON_LEFT, int16_t(PLAY_X + 70), int16_t(PLAY_Y + 20)});
+    key(300, KEY_ESCAPE);
+    EXPECT_FALSE(host_pointer_taken());
+    run(0);
+    EXPECT_FALSE(host_pointer_taken()) << "given back";
+    EXPECT_EQ(v.pointer_x, PLAY_X + 70);
+    EXPECT_EQ(v.pointer_y, PLAY_Y + 20);
+    viewer_status out;
+    viewer_status_of(&v, art.set.get(), TILE_SETS, &out);
+    EXPECT_STREQ(out.lines[3], "column 4, row 1");
+    auto panel_differs = [&](uint32_t a, uint32_t b) {
+        for (int y = 76; y < 98; y++)
+            for (int x = 224; x < 304; x++)
+                if (at(a).pixels[y * 320 + x] != at(b).pixels[y * 320 + x]) return true;
+        return false;
+    };
+    EXPECT_TRUE(panel_differs(50, 150));
+    EXPECT_TRUE(panel_differs(150, 250));
+    EXPECT_FALSE(panel_differs(250, 290));
 }

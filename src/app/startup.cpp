@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -30,6 +31,8 @@
 #include "assets/files.h"
 #include "base/error_log.h"
 #include "game/game.h"
+#include "game/level_check.h"
+#include "game/reach.h"
 #include "host/host.h"
 #include "render/render.h"
 
@@ -90,7 +93,7 @@ constexpr const char* SCORE_FILE = "score.dat";
 bool open_window(const asset_set* set, const char* title, const host_window_choice* choice, char* msg,
                  size_t size) {
     static uint32_t icon[WINDOW_ICON_SIDE * WINDOW_ICON_SIDE];
-    if (window_icon(set, icon, WINDOW_ICON_SIDE)) host_set_icon(icon, WINDOW_ICON_SIDE);
+    if (set && window_icon(set, icon, WINDOW_ICON_SIDE)) host_set_icon(icon, WINDOW_ICON_SIDE);
     return host_open_window(title, choice, msg, size);
 }
 
@@ -115,6 +118,45 @@ const char* score_file_path(bool user_folder, char* buffer, size_t size) {
     return buffer;
 }
 
+namespace {
+
+// A place that kills at once, or that the player never leaves alive, is
+// refused like a place past the width: such a game would only show a death.
+bool place_lets_the_player_live(const asset_set* set, int level, int column, int row, entry_point entry, char* msg,
+                                size_t size) {
+    auto view = std::make_unique<level_view>();
+    auto work = std::make_unique<reach_search>();
+    view_level(set, level, view.get());
+    int tc = 0, tr = 0;
+    switch (judge_place(view.get(), level, entry.x, entry.y, work.get(), &tc, &tr)) {
+    case PLACE_IN_WALL:
+        std::snprintf(msg, size, "--at %d,%d stands the player inside the solid tile at column %d, row %d of level %d.",
+                      column, row, tc, tr, level);
+        return false;
+    case PLACE_FALLS_OUT:
+        std::snprintf(msg, size, "--at %d,%d has no floor below it on level %d: the player falls out of the map.",
+                      column, row, level);
+        return false;
+    case PLACE_IN_DEADLY:
+        std::snprintf(msg, size, "--at %d,%d stands the player on the deadly tile at column %d, row %d of level %d.",
+                      column, row, tc, tr, level);
+        return false;
+    case PLACE_DEADLY_EVERY_WAY:
+        std::snprintf(msg, size,
+                      "--at %d,%d drops the player into the deadly tile at column %d, row %d of level %d, with no way "
+                      "out.",
+                      column, row, tc, tr, level);
+        return false;
+    case PLACE_PAST_WIDTH:  // refused before, with the map's columns
+    case PLACE_STANDS:
+    case PLACE_STEERS_CLEAR:
+        return true;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool choose_start(const game_command_line* cl, const asset_set* set, game_options* options, char* msg,
                   size_t size) {
     if (cl->level == 0) return true;
@@ -128,6 +170,8 @@ bool choose_start(const game_command_line* cl, const asset_set* set, game_option
         }
         // The feet in that tile row; the player falls from there if nothing holds it.
         entry = {int16_t(2 * cl->at_column), int16_t(16 * cl->at_row - 4), POSE_STAND_RIGHT};
+        if (!place_lets_the_player_live(set, int(cl->level), cl->at_column, cl->at_row, entry, msg, size))
+            return false;
     } else if (!level_start_entry(set, cl->level, &entry)) {
         std::snprintf(msg, size, "level %d has no ground at its left edge and no warp into it; name a place with --at C,R.",
                       int(cl->level));
@@ -355,13 +399,25 @@ int viewer_main(int argc, char** argv) {
     if (cl.check) return report_levels(folder, cl.levels != 0 ? cl.levels : (1u << LEVEL_COUNT) - 1, stdout);
     char msg[LOAD_MESSAGE_SIZE];
     asset_set* set = load_assets(folder, LEVEL_TILE_SETS, msg, sizeof msg);
+    viewer_state v = {};
+    // A folder that does not load yet is still shown and followed: the
+    // author mends it with the viewer open. Deliberately unlike the game,
+    // which cannot start on it.
+    if (!set) {
+        // A folder that is not there at all has nothing to follow.
+        if (path_kind(folder) != PATH_FOLDER) {
+            host_report_failure(msg);
+            return 1;
+        }
+        print_error("brimwald: %s\n", msg);
+        std::snprintf(v.problem, sizeof v.problem, "%s", msg);
+    }
     const host_window_choice any_window = {};
-    if (!set || !open_window(set, "Brimwald: levels", &any_window, msg, sizeof msg)) {
+    if (!open_window(set, "Brimwald: levels", &any_window, msg, sizeof msg)) {
         host_report_failure(msg);
         free_assets(set);
         return 1;
     }
-    viewer_state v = {};
     v.level_index = cl.level_index;
     v.folder = folder;
     run_viewer(&v, set);

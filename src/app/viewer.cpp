@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <memory>
 
 #include "assets/files.h"
 #include "game/doors.h"
@@ -28,7 +29,9 @@ constexpr uint8_t WHITE = 15, YELLOW = 14, LIGHT_RED = 12, LIGHT_CYAN = 11, LIGH
 // The viewer's own pages; too big for the stack.
 screen view_screen;
 
+// No set yet, or a map that did not load, has nothing to scroll.
 int32_t last_scroll_column(const asset_set* set, const viewer_state* v) {
+    if (!set || set->levels[v->level_index].width < MIN_MAP_COLS) return 0;
     return 2 * (set->levels[v->level_index].width - MIN_MAP_COLS);
 }
 
@@ -40,6 +43,11 @@ void scroll_by_held(viewer_state* v, const asset_set* set) {
 void handle_event(viewer_state* v, const asset_set* set, const host_event* e) {
     if (e->kind == HOST_QUIT) {
         v->quit = 1;
+        return;
+    }
+    if (e->kind == HOST_POINTER_MOVE || e->kind == HOST_POINTER_DOWN || e->kind == HOST_POINTER_UP) {
+        v->pointer_x = e->x;
+        v->pointer_y = e->y;
         return;
     }
     bool pressed = e->kind == HOST_KEY_DOWN;
@@ -88,7 +96,8 @@ void follow_files(viewer_state* v, follower* f, const asset_set** shown, const u
     asset_set* set = load_assets(v->folder, tile_sets, msg, sizeof msg);
     if (!set) {
         std::snprintf(v->problem, sizeof v->problem, "%s", msg);
-        // Each new message once on standard error, where it can be copied.
+        // Each new message once on standard error, where it can be copied
+        // (the one the start-up printed included).
         if (std::strcmp(f->said, msg) != 0) {
             std::fprintf(stderr, "brimwald: %s\n", msg);
             std::snprintf(f->said, sizeof f->said, "%s", msg);
@@ -124,7 +133,7 @@ void frame_rect(screen* s, int x0, int y0, int x1, int y1, uint8_t colour) {
 // Every object of the level's fixed table, drawn and framed with its number
 // (the check's "object N"), and the places the player enters, with the warp's
 // number, "s" for a new game's start.
-void draw_objects(screen* s, const asset_set* set, const viewer_state* v) {
+void draw_objects(screen* s, const asset_set* set, const viewer_state* v, label_room* room) {
     int level = v->level_index + 1;
     char text[16];
     for (int number = 1; number <= level_object_count(level); number++) {
@@ -136,12 +145,12 @@ void draw_objects(screen* s, const asset_set* set, const viewer_state* v) {
         uint8_t colour = o.kind == KIND_DOOR ? LIGHT_CYAN : o.kind == KIND_ITEM ? YELLOW : LIGHT_RED;
         frame_rect(s, x0, y0, x0 + 8 * cols - 1, y0 + rows - 1, colour);
         std::snprintf(text, sizeof text, "%d", number);
-        draw_label(s, x0 + 1, y0 + 1, colour, text, PLAY_AREA);
+        draw_label_apart(s, room, x0 + 1, y0 + 1, colour, text, PLAY_AREA);
     }
     auto mark_entry = [&](int x, int y, const char* name) {
         int x0 = screen_x(x, v->scroll_column), y0 = PLAY_Y + y;
         frame_rect(s, x0, y0, x0 + 8 * BODY_COLS - 1, y0 + BODY_ROWS - 1, LIGHT_GREEN);
-        draw_label(s, x0 + 1, y0 + BODY_ROWS - LABEL_HEIGHT - 1, LIGHT_GREEN, name, PLAY_AREA);
+        draw_label_apart(s, room, x0 + 1, y0 + BODY_ROWS - LABEL_HEIGHT - 2, LIGHT_GREEN, name, PLAY_AREA);
     };
     // Warps that enter at one place share one label: "w1,2,3".
     for (int w = 0; w < WARP_COUNT; w++) {
@@ -162,7 +171,7 @@ void draw_objects(screen* s, const asset_set* set, const viewer_state* v) {
 
 // Dotted lines between the tiles, each column's number along the top and
 // each row's down the left.
-void draw_grid(screen* s, const viewer_state* v) {
+void draw_grid(screen* s, const viewer_state* v, label_room* room) {
     uint8_t* page = s->pages[s->drawing_page];
     int first = v->scroll_column / 2, left = screen_x(2 * first, v->scroll_column);
     char text[16];
@@ -170,32 +179,104 @@ void draw_grid(screen* s, const viewer_state* v) {
         if (x >= PLAY_AREA.x0)
             for (int y = PLAY_AREA.y0; y < PLAY_AREA.y1; y += 2) page[y * 320 + x] = WHITE;
         std::snprintf(text, sizeof text, "%d", c);
-        draw_label(s, x + 2, PLAY_Y + 1, WHITE, text, PLAY_AREA);
+        draw_label_apart(s, room, x + 2, PLAY_Y + 1, WHITE, text, PLAY_AREA);
     }
     for (int r = 0; r < MAP_ROWS; r++) {
         int y = PLAY_Y + TILE_SIZE * r;
         for (int x = PLAY_AREA.x0; x < PLAY_AREA.x1; x += 2) page[y * 320 + x] = WHITE;
         std::snprintf(text, sizeof text, "%d", r);
-        if (r > 0) draw_label(s, PLAY_X + 1, y + 2, WHITE, text, PLAY_AREA);
+        if (r > 0) draw_label_apart(s, room, PLAY_X + 1, y + 2, WHITE, text, PLAY_AREA);
+    }
+}
+
+// ---- the status panels -------------------------------------------------------
+
+// The tile under the pointer, when it is over the map.
+bool pointed_tile(const viewer_state* v, const asset_set* set, int* column, int* row) {
+    if (!set) return false;
+    int x = v->pointer_x - PLAY_X, y = v->pointer_y - PLAY_Y;
+    if (x < 0 || x >= PLAY_W || y < 0 || y >= PLAY_H) return false;
+    *column = (8 * v->scroll_column + x) / TILE_SIZE;
+    *row = y / TILE_SIZE;
+    return *column < set->levels[v->level_index].width;
+}
+
+const char* attribute_name(int attribute) {
+    switch (attribute) {
+    case 1: return "solid";
+    case 4: return "platform";
+    case 5: return "deadly";
+    default: return "scenery";
+    }
+}
+
+// The four black panels right of the map, top to bottom: where the view
+// is, what the pointer is over, the marks, the keys.
+constexpr clip_rect STATUS_PANELS[4] = {{224, 16, 304, 57}, {224, 76, 304, 98}, {224, 117, 304, 137}, {224, 156, 304, 175}};
+constexpr int STATUS_PANEL_OF_LINE[VIEWER_STATUS_LINES] = {0, 0, 0, 1, 1, 2, 2, 3};
+
+void draw_status(screen* s, const viewer_status* status) {
+    uint8_t* page = s->pages[s->drawing_page];
+    for (const clip_rect& p : STATUS_PANELS)
+        for (int y = p.y0; y < p.y1; y++) std::memset(page + y * 320 + p.x0, 0, size_t(p.x1 - p.x0));
+    int used[4] = {};
+    for (int i = 0; i < VIEWER_STATUS_LINES; i++) {
+        const clip_rect& p = STATUS_PANELS[STATUS_PANEL_OF_LINE[i]];
+        int y = p.y0 + 3 + 8 * used[STATUS_PANEL_OF_LINE[i]]++;
+        draw_label(s, p.x0 + 3, y, i == 0 ? YELLOW : WHITE, status->lines[i], p);
     }
 }
 
 }  // namespace
+
+void viewer_status_of(const viewer_state* v, const asset_set* set, const uint8_t level_tile_sets[LEVEL_COUNT],
+                      viewer_status* out) {
+    *out = {};
+    auto line = [out](int i, const char* format, auto... args) {
+        std::snprintf(out->lines[i], sizeof out->lines[i], format, args...);
+    };
+    line(0, "level %d", int(v->level_index + 1));
+    int width = set ? set->levels[v->level_index].width : 0;
+    if (width >= MIN_MAP_COLS) {
+        line(1, "%d columns", width);
+        line(2, "scroll %d of %d", int(v->scroll_column), int(last_scroll_column(set, v)));
+    } else {
+        line(1, "not loaded");
+    }
+    int column = 0, row = 0;
+    if (pointed_tile(v, set, &column, &row)) {
+        const tile_set* tiles = &set->tile_sets[level_tile_sets[v->level_index]];
+        int number = set->levels[v->level_index].tiles[column * MAP_ROWS + row];
+        line(3, "column %d, row %d", column, row);
+        line(4, "tile %02x %s", number, number < tiles->tile_count ? attribute_name(tiles->tiles[number].attribute) : "");
+    } else {
+        line(3, "no tile pointed at");
+    }
+    line(5, "G grid %s", v->show_grid ? "on" : "off");
+    line(6, "O objects %s", v->show_objects ? "on" : "off");
+    line(7, "Up, Down: level");
+}
 
 void run_viewer_with_tile_sets(viewer_state* v, const asset_set* set,
                                const uint8_t level_tile_sets[LEVEL_COUNT]) {
     // Waiting for the blank keeps a scrolling map free of tearing; the present
     // gate still skips the unchanged pictures of the 5 ms passes.
     host_viewer_vsync();
+    host_take_pointer(true);
     screen* s = &view_screen;
     screen_clear(s);
     draw_playfield_frame(s);
+    // Before anything loaded there are only the EGA colours to draw with.
+    static palette first_colours;
+    palette_reset(&first_colours);
     uint32_t anim_time = host_ticks(), scroll_time = anim_time;
     follower files = {};
     if (v->folder) {
         files.stamp = folder_stamp(v->folder);
         files.checked_at = anim_time;
+        std::snprintf(files.said, sizeof files.said, "%s", v->problem);
     }
+    auto work = std::make_unique<label_room>();
     while (!v->quit) {
         host_event e;
         while (host_poll(&e)) handle_event(v, set, &e);
@@ -213,14 +294,24 @@ void run_viewer_with_tile_sets(viewer_state* v, const asset_set* set,
             scroll_by_held(v, set);
         }
         set_drawing_page(s, uint8_t(1 - s->drawing_page));
-        draw_map_at_column(s, &set->tile_sets[level_tile_sets[v->level_index]],
-                           &set->levels[v->level_index], v->scroll_column, v->anim);
-        if (v->show_grid) draw_grid(s, v);
-        if (v->show_objects) draw_objects(s, set, v);
+        if (set && set->levels[v->level_index].width >= MIN_MAP_COLS) {
+            draw_map_at_column(s, &set->tile_sets[level_tile_sets[v->level_index]], &set->levels[v->level_index],
+                               v->scroll_column, v->anim);
+        } else {
+            fill_rect(s, PLAY_AREA.x0, PLAY_AREA.y0, PLAY_AREA.x1 - 1, PLAY_AREA.y1 - 1, 0);
+        }
+        label_room* room = work.get();
+        room->count = 0;
+        if (set && v->show_grid) draw_grid(s, v, room);
+        if (set && v->show_objects) draw_objects(s, set, v, room);
         if (v->problem[0]) draw_label_block(s, PLAY_X + 2, PLAY_Y + 2, PLAY_W / LABEL_ADVANCE - 1, YELLOW, v->problem, PLAY_AREA);
+        viewer_status status;
+        viewer_status_of(v, set, level_tile_sets, &status);
+        draw_status(s, &status);
         set_visible_page(s, s->drawing_page);
-        host_present(visible_frame(s), &set->palette);
+        host_present(visible_frame(s), set ? &set->palette : &first_colours);
         host_sleep(PASS_SLEEP_MS);
     }
+    host_take_pointer(false);
     if (files.loaded) free_assets(files.loaded);
 }

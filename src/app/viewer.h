@@ -21,12 +21,24 @@ struct viewer_state {
     const char* folder;
     char problem[LOAD_MESSAGE_SIZE];
     uint32_t reloads;  // sets loaded again since the start
+    int16_t pointer_x, pointer_y;  // the pointer on the page; (0, 0), off the map, until it moves
 };
+
+// What the status panels beside the map say, one line each: the level, its
+// width, the scroll; the tile under the pointer; the marks switched on.
+constexpr int VIEWER_STATUS_LINES = 8;
+struct viewer_status {
+    char lines[VIEWER_STATUS_LINES][32];
+};
+// `set` is null while nothing has loaded yet.
+void viewer_status_of(const viewer_state* v, const asset_set* set, const uint8_t level_tile_sets[LEVEL_COUNT],
+                      viewer_status* out);
 
 // The viewer's loop with the tile set of each level given, so that a test can
 // run it on a hand-made set. A set loaded again from the folder replaces
 // `set` while the loop runs and is freed before it returns; `set` itself
-// stays the caller's.
+// stays the caller's. A null `set` is a folder that did not load: the loop
+// shows `problem` on a black picture and follows the folder until it loads.
 void run_viewer_with_tile_sets(viewer_state* v, const asset_set* set,
                                const uint8_t level_tile_sets[LEVEL_COUNT]);
 

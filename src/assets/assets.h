@@ -141,7 +141,21 @@ asset_set* load_assets(const char* folder, const uint8_t level_tile_sets[LEVEL_C
 // does not load leaves its message in level_msgs[i] and that map 0 columns
 // wide, and the load goes on; every other failure ends it as above. A set
 // with such a level is never played.
+// Every file the manifest names, as written, with the key that names it
+// ("sprites[3].file", "levels[1]"), in the order the load reads them.
+constexpr int MANIFEST_FILE_SLOTS = SPRITE_COUNT + 2 + TILE_SET_COUNT + PICTURE_COUNT + LEVEL_COUNT;
+struct manifest_file {
+    char key[32];
+    char name[512];
+};
+struct manifest_files {
+    manifest_file items[MANIFEST_FILE_SLOTS];
+    int count;
+    int level_item[LEVEL_COUNT];  // the item of each level's file; -1 until read
+};
+// `files`, when given, is filled as far as the load got, also when it fails.
 asset_set* load_assets_reporting_levels(const char* folder, const uint8_t level_tile_sets[LEVEL_COUNT],
-                                        char level_msgs[LEVEL_COUNT][LOAD_MESSAGE_SIZE], char* msg, size_t size);
+                                        char level_msgs[LEVEL_COUNT][LOAD_MESSAGE_SIZE], manifest_files* files,
+                                        char* msg, size_t size);
 bool check_asset_counts(const asset_set* set, char* msg, size_t size);
 void free_assets(asset_set* set);

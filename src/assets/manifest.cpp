@@ -32,6 +32,7 @@ struct load_context {
     char* msg;
     size_t size;
     char (*level_msgs)[LOAD_MESSAGE_SIZE];  // null: a level that fails ends the load
+    manifest_files* files;                  // null: not asked for
 };
 
 // Every check reports through here, so it can end by returning the result.
@@ -118,6 +119,12 @@ bool read_file_name(load_context* c, const cJSON* value, const char* label, cons
     if (!cJSON_IsString(value) || !value->valuestring || !value->valuestring[0])
         return fail_value(c, label, "must be a file name in quotes");
     *out = value->valuestring;
+    manifest_files* files = c->files;
+    if (files && files->count < MANIFEST_FILE_SLOTS) {
+        manifest_file* f = &files->items[files->count++];
+        std::snprintf(f->key, sizeof f->key, "%s", label);
+        std::snprintf(f->name, sizeof f->name, "%s", value->valuestring);
+    }
     return true;
 }
 
@@ -277,6 +284,7 @@ bool walk_manifest(load_context* c, const cJSON* root, const uint8_t level_tile_
         make_label(label, "levels[%d]", i);
         const char* name = nullptr;
         if (!read_file_name(c, entry, label, &name)) return false;
+        if (c->files) c->files->level_item[i] = c->files->count - 1;
         int tiles_of = level_tile_sets[i];
         CHECK(tiles_of < TILE_SET_COUNT);
         if (!load_level(c->folder, name, set->tile_sets[tiles_of].tile_count, &set->levels[i], c->msg, c->size)) {
@@ -293,7 +301,11 @@ bool walk_manifest(load_context* c, const cJSON* root, const uint8_t level_tile_
 namespace {
 
 asset_set* load(const char* folder, const uint8_t level_tile_sets[LEVEL_COUNT],
-                char (*level_msgs)[LOAD_MESSAGE_SIZE], char* msg, size_t size) {
+                char (*level_msgs)[LOAD_MESSAGE_SIZE], manifest_files* files, char* msg, size_t size) {
+    if (files) {
+        files->count = 0;
+        for (int& item : files->level_item) item = -1;
+    }
     char path[PATH_SIZE];
     if (!join_path(path, folder, MANIFEST_NAME)) {
         std::snprintf(msg, size, "%s: the path is too long", MANIFEST_NAME);
@@ -342,7 +354,7 @@ asset_set* load(const char* folder, const uint8_t level_tile_sets[LEVEL_COUNT],
         return nullptr;
     }
     palette_reset(&set->palette);
-    load_context c = {set, folder, path, msg, size, level_msgs};
+    load_context c = {set, folder, path, msg, size, level_msgs, files};
     bool ok = walk_manifest(&c, root, level_tile_sets);
     cJSON_Delete(root);
     if (!ok) {
@@ -355,13 +367,14 @@ asset_set* load(const char* folder, const uint8_t level_tile_sets[LEVEL_COUNT],
 }  // namespace
 
 asset_set* load_assets(const char* folder, const uint8_t level_tile_sets[LEVEL_COUNT], char* msg, size_t size) {
-    return load(folder, level_tile_sets, nullptr, msg, size);
+    return load(folder, level_tile_sets, nullptr, nullptr, msg, size);
 }
 
 asset_set* load_assets_reporting_levels(const char* folder, const uint8_t level_tile_sets[LEVEL_COUNT],
-                                        char level_msgs[LEVEL_COUNT][LOAD_MESSAGE_SIZE], char* msg, size_t size) {
+                                        char level_msgs[LEVEL_COUNT][LOAD_MESSAGE_SIZE], manifest_files* files,
+                                        char* msg, size_t size) {
     for (int i = 0; i < LEVEL_COUNT; i++) level_msgs[i][0] = 0;
-    return load(folder, level_tile_sets, level_msgs, msg, size);
+    return load(folder, level_tile_sets, level_msgs, files, msg, size);
 }
 
 bool check_asset_counts(const asset_set* set, char* msg, size_t size) {

@@ -136,33 +136,30 @@ void describe_warp(int number, char* text, size_t size) {
 }
 
 void check_entry(checker* c, const level_view* v, int x, int y, const char* name, bool new_game = false) {
-    int width = v->map.width, col = x / 2, row = feet_row(y), tc, tr;
-    if (x < 0 || (x + BODY_COLS - 1) / 2 >= width) {
+    int width = v->map.width, col = x / 2, row = feet_row(y), tc = 0, tr = 0;
+    switch (judge_place(v, c->level, x, y, c->work, &tc, &tr)) {
+    case PLACE_PAST_WIDTH:
         if (new_game)
             add(c, FINDING_ERROR, col, row,
                 "a new game starts past the lobby's width of %d columns and walks straight on to level 2", width);
         else
             add(c, FINDING_ERROR, col, row, "%s enters past the map's width of %d columns", name, width);
         return;
-    }
-    switch (fall_straight(v, x, y, &tc, &tr)) {
-    case FALL_IN_WALL:
+    case PLACE_IN_WALL:
         add(c, FINDING_ERROR, col, row, "%s enters inside the solid tile at column %d, row %d", name, tc, tr);
         return;
-    case FALL_OUT_OF_MAP:
+    case PLACE_FALLS_OUT:
         add(c, FINDING_ERROR, col, row, "%s has no floor below it: the player falls out of the map", name);
         return;
-    case FALL_STANDS:
-        return;
-    case FALL_INTO_DEADLY:
-        break;
-    }
-    // Straight down is deadly; the player may still steer to ground.
-    body start = {x, y, 0};
-    reach_explore(v, c->level, &start, 1, c->work, REACH_UNTIL_SAFE);
-    if (!c->work->safe)
+    case PLACE_IN_DEADLY:
+    case PLACE_DEADLY_EVERY_WAY:
         add(c, FINDING_WARNING, col, row, "every way from %s leads into deadly tiles (the deadly tile at column %d, row %d)",
             name, tc, tr);
+        return;
+    case PLACE_STANDS:
+    case PLACE_STEERS_CLEAR:
+        return;
+    }
 }
 
 void check_entries(checker* c) {
@@ -329,6 +326,23 @@ void check_level(const asset_set* set, int level, reach_search* work, level_find
     check_objects(c);
     check_entries(c);
     check_reach(c);
+}
+
+place_end judge_place(const level_view* v, int level, int x, int y, reach_search* work, int* tc, int* tr) {
+    if (x < 0 || (x + BODY_COLS - 1) / 2 >= v->map.width) return PLACE_PAST_WIDTH;
+    switch (fall_straight(v, x, y, tc, tr)) {
+    case FALL_IN_WALL: return PLACE_IN_WALL;
+    case FALL_OUT_OF_MAP: return PLACE_FALLS_OUT;
+    case FALL_STANDS: return PLACE_STANDS;
+    case FALL_INTO_DEADLY: break;
+    }
+    // Straight down is deadly; the player may still steer to ground.
+    int at_c, at_r;
+    bool at_once = view_overlaps(v, x, y, BODY_COLS, BODY_ROWS, BOX_DEADLY, &at_c, &at_r);
+    body start = {x, y, 0};
+    reach_explore(v, level, &start, 1, work, REACH_UNTIL_SAFE);
+    if (work->safe) return PLACE_STEERS_CLEAR;
+    return at_once ? PLACE_IN_DEADLY : PLACE_DEADLY_EVERY_WAY;
 }
 
 void format_finding(const level_finding* f, char* line, size_t size) {

@@ -33,6 +33,21 @@ struct level_findings {
 // reach search. Appends to `out`, which the caller clears.
 void check_level(const asset_set* set, int level, reach_search* work, level_findings* out);
 
+// What becomes of the player put at (x, y) of a level (x in 8-pixel columns,
+// y in pixel rows) and left alone there, or steered out of a fall.
+enum place_end : uint8_t {
+    PLACE_STANDS = 0,
+    PLACE_STEERS_CLEAR,       // falls into deadly tiles unless steered away
+    PLACE_PAST_WIDTH,
+    PLACE_IN_WALL,            // inside a solid tile
+    PLACE_FALLS_OUT,          // no floor below: out of the map
+    PLACE_IN_DEADLY,          // on a deadly tile at once
+    PLACE_DEADLY_EVERY_WAY,   // every way from it leads into deadly tiles
+};
+// The tile met (the wall, the deadly tile, the column fallen out by) goes to
+// *tc and *tr. `work` is scratch for the search of the ways out of a fall.
+place_end judge_place(const level_view* v, int level, int x, int y, reach_search* work, int* tc, int* tr);
+
 // "level 2, column 5, row 6: error: ..." without a line feed.
 void format_finding(const level_finding* f, char* line, size_t size);
 

@@ -57,6 +57,13 @@ void host_sleep(uint32_t ms) {
         platform_sleep(ms);
 }
 
+namespace {
+bool pointer_taken = false;
+}
+
+void host_take_pointer(bool taken) { pointer_taken = taken; }
+bool host_pointer_taken() { return pointer_taken; }
+
 bool host_poll(host_event* out) {
     bool got = current ? current->poll(current->user, out) : platform_poll(out);
     if (tap) tap->poll(tap->user, got, out);

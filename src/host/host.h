@@ -112,12 +112,27 @@ void host_sleep(uint32_t ms);
 
 // ---- key events ------------------------------------------------------------
 
-enum : int32_t { HOST_KEY_DOWN = 0, HOST_KEY_UP = 1, HOST_QUIT = 2 };
+enum : int32_t {
+    HOST_KEY_DOWN = 0,
+    HOST_KEY_UP = 1,
+    HOST_QUIT = 2,
+    HOST_POINTER_MOVE = 3,  // only while the pointer is taken (below)
+    HOST_POINTER_DOWN = 4,
+    HOST_POINTER_UP = 5,
+};
+enum : uint8_t { HOST_BUTTON_LEFT = 1, HOST_BUTTON_MIDDLE = 2, HOST_BUTTON_RIGHT = 3 };
 
 struct host_event {
     int32_t kind;
-    uint8_t code;  // XT scan code; 0 for a quit request
+    uint8_t code;  // XT scan code; 0 for a quit request; a pointer's HOST_BUTTON_*, 0 for a move
+    int16_t x, y;  // a pointer's place in page pixels; off the picture, outside 0-319 and 0-199
 };
+
+// Called by the viewer around its loop: while taken, the pointer's moves and
+// buttons over the window come through host_poll. Never taken by the game, so
+// that neither its keys nor its recordings see a pointer.
+void host_take_pointer(bool taken);
+bool host_pointer_taken();
 
 // Called from every wait after each sleep: one translated event, or false
 // when the queue is empty. Gamepads come through as the keys they stand for

@@ -174,6 +174,25 @@ bool platform_poll(host_event* out) {
                 *out = {e.type == SDL_EVENT_KEY_DOWN ? HOST_KEY_DOWN : HOST_KEY_UP, code};
                 return true;
             }
+            case SDL_EVENT_MOUSE_MOTION:
+            case SDL_EVENT_MOUSE_BUTTON_DOWN:
+            case SDL_EVENT_MOUSE_BUTTON_UP: {
+                if (!host_pointer_taken()) break;
+                bool motion = e.type == SDL_EVENT_MOUSE_MOTION;
+                int x = 0, y = 0;
+                host_page_point(motion ? e.motion.x : e.button.x, motion ? e.motion.y : e.button.y, &x, &y);
+                auto clamp = [](int v) { return int16_t(v < -1000 ? -1000 : v > 1000 ? 1000 : v); };
+                int32_t kind = motion ? HOST_POINTER_MOVE
+                                      : e.type == SDL_EVENT_MOUSE_BUTTON_DOWN ? HOST_POINTER_DOWN : HOST_POINTER_UP;
+                uint8_t button = motion || e.button.button > HOST_BUTTON_RIGHT ? 0 : uint8_t(e.button.button);
+                if (!motion && button == 0) break;  // the side buttons mean nothing here
+                *out = {kind, button, clamp(x), clamp(y)};
+                return true;
+            }
+            case SDL_EVENT_WINDOW_MOUSE_LEAVE:
+                if (!host_pointer_taken()) break;
+                *out = {HOST_POINTER_MOVE, 0, -1000, -1000};  // off the picture
+                return true;
             case SDL_EVENT_GAMEPAD_ADDED:
                 // Opening it is what makes SDL send its buttons and sticks.
                 if (SDL_OpenGamepad(e.gdevice.which)) pads_open++;

@@ -176,6 +176,14 @@ bool host_open_window(const char* title, const host_window_choice* choice, char*
     return false;
 }
 
+void host_page_point(float window_x, float window_y, int* x, int* y) {
+    float lx = window_x, ly = window_y;
+    if (renderer) SDL_RenderCoordinatesFromWindow(renderer, window_x, window_y, &lx, &ly);
+    // The page fills the logical picture, stretched from 200 rows to 240.
+    *x = int(SDL_floorf(lx * float(SCREEN_W) / float(LOGICAL_W)));
+    *y = int(SDL_floorf(ly * float(SCREEN_H) / float(LOGICAL_H)));
+}
+
 void host_set_icon(const uint32_t* argb, int side) {
     icon_pixels = argb;
     icon_side = side;

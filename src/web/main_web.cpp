@@ -25,6 +25,8 @@
 EM_JS(void, page_using_assets, (int own, int kept), { Module.page.usingAssets(own != 0, kept != 0); });
 EM_JS(void, page_scene, (int wait), { Module.page.scene(wait); });
 EM_JS(void, page_integer_scaling, (int on), { Module.page.integerScaling(on != 0); });
+// touch.js's vibration: 0 a jump, 1 a hit.
+EM_JS(void, page_feel, (int what), { Module.touch.feel(what); });
 
 namespace {
 
@@ -151,9 +153,30 @@ char panel_said[300];
 const game_state* live = nullptr;
 int live_wait = -1;  // the tick wait's mode (0 play, 1 title), or 2 in a key wait
 
-void note_wait(int wait) {
-    if (wait != live_wait) page_scene(wait);
+// The player's rise and energy at the last play frame, to tell a jump and a hit.
+int8_t felt_dy = 0;
+uint8_t felt_energy = 0, felt_level = 0;
+
+void feel(const game_state* g) {
+    const object* p = &g->objects[PLAYER_SLOT];
+    if (g->level == felt_level) {
+        if (p->dy < 0 && felt_dy >= 0) page_feel(0);
+        if (p->energy < felt_energy) page_feel(1);
+    }
+    felt_dy = p->dy;
+    felt_energy = p->energy;
+    felt_level = g->level;
+}
+
+// The page hears of each new screen: 0 play, 1 the title, 2 a screen
+// waiting for a key, 3 the name entry.
+int live_screen = -1;
+
+void note_wait(const game_state* g, int wait) {
     live_wait = wait;
+    int screen = wait == 2 && g->entry_open ? 3 : wait;
+    if (screen != live_screen) page_scene(screen);
+    live_screen = screen;
 }
 
 // The panel changes the game's settings between its frames, as its own keys
@@ -174,14 +197,15 @@ void apply_run(game_state* g) {
 
 bool note_tick(game_state* g, int mode, void*) {
     live = g;
-    note_wait(mode);
+    note_wait(g, mode);
+    if (mode == 0) feel(g);
     if (run_changed) apply_run(g);
     return false;
 }
 
 void note_key_wait(game_state* g, void*) {
     live = g;
-    note_wait(2);
+    note_wait(g, 2);
 }
 
 // The game's keys (F6, F8, F9, Ctrl+S) change the kept settings as on the
@@ -233,11 +257,18 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE const char* web_debug_state() {
     if (!live) return "none";
     const object* p = &live->objects[PLAYER_SLOT];
+    // The keys the game's keyboard holds, by their codes: "57+72", or "none".
+    char keys[64] = "none";
+    int used = 0;
+    for (int code = 1; code < KEY_CODES && used < int(sizeof keys) - 5; code++)
+        if (live->keyboard.down[code])
+            used += std::snprintf(keys + used, sizeof keys - used, "%s%d", used ? "+" : "", code);
     std::snprintf(state_line, sizeof state_line,
-                  "wait=%d level=%u x=%d y=%d lives=%u score=%d best=%d second=%d mode=%s fps=%u sound=%s ms=%u",
+                  "wait=%d level=%u x=%d y=%d lives=%u score=%d best=%d second=%d keys=%s sound=%s ms=%u "
+                  "mode=%s fps=%u",
                   live_wait, live->level, p->x, p->y, live->lives, live->score, live->high_scores[0].score,
-                  live->high_scores[1].score, live->original ? "original" : "improved", live->pacer.fps,
-                  live->sound_on ? "on" : "off", host_ticks());
+                  live->high_scores[1].score, keys, live->sound_on ? "on" : "off", host_ticks(),
+                  live->original ? "original" : "improved", live->pacer.fps);
     return state_line;
 }
 

@@ -99,10 +99,11 @@ Module.page = window.brimwaldPage || (window.brimwaldPage = (function () {
     byId('title-hint').hidden = !(playing && !away && onTitle);
   }
 
-  // The game's wait: 0 play, 1 the title, 2 a key wait.
-  function scene(wait) {
-    onTitle = wait === 1;
+  // The game's screen: 0 play, 1 the title, 2 a key wait, 3 the name entry.
+  function scene(screen) {
+    onTitle = screen === 1;
     showVeils();
+    if (Module.touch) Module.touch.screen(screen);
   }
 
   // ---- the canvas ----------------------------------------------------------
@@ -131,18 +132,27 @@ Module.page = window.brimwaldPage || (window.brimwaldPage = (function () {
     }
   }
 
+  // Alt+Enter and the button keep the choice, as on the desktop.
   function toggleFullscreen() {
     const stage = byId('stage');
     if (document.fullscreenElement) {
       document.exitFullscreen().catch(() => {});
+      keepFullscreen(false);
       return false;
     }
     if (!stage.requestFullscreen) {
       say('This browser has no fullscreen for pages.');
       return false;
     }
-    stage.requestFullscreen().catch((e) => say('The browser refused fullscreen: ' + e.message));
+    stage.requestFullscreen().then(() => keepFullscreen(true),
+      (e) => say('The browser refused fullscreen: ' + e.message));
     return true;
+  }
+
+  function keepFullscreen(on) {
+    const value = on ? 'on' : 'off';
+    if (runtime === 'running' && setting('fullscreen') !== undefined && setting('fullscreen') !== value)
+      change('fullscreen', value);
   }
 
   // ---- screenshots -------------------------------------------------------------
@@ -375,7 +385,7 @@ Module.page = window.brimwaldPage || (window.brimwaldPage = (function () {
 
   // A hidden tab, or a panel over the picture: the game's clock stops, its
   // sleeps last, the sound is suspended and nothing is drawn.
-  let still = false, pageHidden = false;
+  let still = false, pageHidden = false, watchTimer = 0;
   const hidden = () => document.visibilityState === 'hidden' || pageHidden;
 
   function standStill() {
@@ -389,6 +399,13 @@ Module.page = window.brimwaldPage || (window.brimwaldPage = (function () {
         else audio.ctx.resume();
       }
       if (still) releaseAll();
+    }
+    // A hidden tab has nothing to store: the watch wakes it no more.
+    if (hidden() && watchTimer) {
+      clearInterval(watchTimer);
+      watchTimer = 0;
+    } else if (!hidden() && !watchTimer) {
+      watchTimer = setInterval(watchFiles, 500);
     }
     showVeils();
   }
@@ -836,7 +853,8 @@ Module.page = window.brimwaldPage || (window.brimwaldPage = (function () {
       startAudio();
       wantFullscreen();
       canvas.focus({ preventScroll: true });
-      if (onTitle && byId('stage').contains(e.target)) {
+      // A finger's tap is touch.js's, which answers the title with Enter itself.
+      if (onTitle && e.pointerType !== 'touch' && byId('stage').contains(e.target)) {
         _web_key(USAGE.Enter, 1, 0, 0, 0);
         _web_key(USAGE.Enter, 0, 0, 0, 0);
       }
@@ -866,9 +884,8 @@ Module.page = window.brimwaldPage || (window.brimwaldPage = (function () {
     window.addEventListener('resize', layout);
     document.addEventListener('fullscreenchange', () => {
       layout();
-      // Alt+Enter and the button keep the choice, as on the desktop.
-      const on = document.fullscreenElement ? 'on' : 'off';
-      if (runtime === 'running' && setting('fullscreen') !== on) change('fullscreen', on);
+      // Leaving it by the browser's own key is the player's choice too.
+      if (!document.fullscreenElement) keepFullscreen(false);
     });
     if (navigator.keyboard && navigator.keyboard.getLayoutMap) {
       navigator.keyboard.getLayoutMap().then((map) => {
@@ -876,7 +893,6 @@ Module.page = window.brimwaldPage || (window.brimwaldPage = (function () {
         if (runtime === 'running') showKeysLine();
       }, () => {});
     }
-    setInterval(watchFiles, 500);
     layout();
     standStill();
   }
@@ -886,7 +902,8 @@ Module.page = window.brimwaldPage || (window.brimwaldPage = (function () {
 
   return {
     openCanvas, show, fail, say, toggleFullscreen, download, pollGamepads, usingAssets, scene, integerScaling,
-    stats, store, beginRun, layout,
+    stats, store, beginRun, layout, startAudio,
+    usage: USAGE,  // for touch.js, whose keys are the keyboard's
     state: () => UTF8ToString(_web_debug_state()),
   };
 })());

@@ -362,17 +362,17 @@ const cases = {
   async 'any address plays: known words as options, the others passed over, values it cannot use named'(browser) {
     const cases = [
       // query, what the game then plays with, what the message line says
-      ['?fbclid=x', / mode=improved fps=30 sound=on /, ''],
-      ['?utm_source=a&utm_medium=mail&utm_campaign=c', / mode=improved fps=30 /, ''],
+      ['?fbclid=x', / sound=on .* mode=improved fps=30$/, ''],
+      ['?utm_source=a&utm_medium=mail&utm_campaign=c', / mode=improved fps=30$/, ''],
       ['?original', / mode=original /, ''],
       ['?original=1', / mode=original /, ''],
       ['?original=off', / mode=improved /, ''],
-      ['?fps=60&gclid=z', / fps=60 /, ''],
+      ['?fps=60&gclid=z', / fps=60$/, ''],
       ['?no-sound', / sound=off /, ''],
-      ['?fps=0', / fps=30 /, /^Cannot use \?fps=0 \(a whole number from 10 to 500\): the game plays with the default\.$/],
-      ['?original=maybe&fps=abc', / mode=improved fps=30 /, /\?original=maybe .*; \?fps=abc /],
-      ['?fps=' + '9'.repeat(10000), / fps=30 /, /\?fps=9{24}\.\.\. /],
-      ['?' + 'q'.repeat(10240) + '=1', / mode=improved fps=30 /, ''],
+      ['?fps=0', / fps=30$/, /^Cannot use \?fps=0 \(a whole number from 10 to 500\): the game plays with the default\.$/],
+      ['?original=maybe&fps=abc', / mode=improved fps=30$/, /\?original=maybe .*; \?fps=abc /],
+      ['?fps=' + '9'.repeat(10000), / fps=30$/, /\?fps=9{24}\.\.\. /],
+      ['?' + 'q'.repeat(10240) + '=1', / mode=improved fps=30$/, ''],
     ];
     for (const [query, plays, says] of cases) {
       const page = await browser.newPage();
@@ -444,9 +444,9 @@ const cases = {
       assert.ok(picture.width >= stage.width - 2 || picture.height >= stage.height - 2,
         `${size}: a picture of ${picture.width}x${picture.height} in ${stage.width}x${stage.height}`);
       assert.ok(Math.abs((picture.left - stage.left) - (stage.right - picture.right)) <= 1, `${size}: not centred`);
-      // A short window leaves the keys line to the help.
+      // A small window leaves the keys line to the help.
       const lines = ['#notice', '#own-assets', '#settings', '#guide-open', '#fullscreen', '#assets-line'];
-      if (height >= 400) lines.push('#keys');
+      if (height >= 400 || width > 640) lines.push('#keys');
       for (const sel of lines) await assertShowsInWindow(page, sel, `${size}: ${sel}`);
       assert.ok(picture.height >= Math.min(height * 0.5, 600), `${size}: a picture only ${picture.height} high`);
     }
@@ -591,7 +591,7 @@ const cases = {
     // The game's own keys, as on the desktop.
     await tap(page, 'F6');
     await chord(page, 'Control', 'KeyS');
-    await until(page, () => / fps=60 sound=off /.test(Module.page.state()), 'F6 and Ctrl+S', 3000);
+    await until(page, () => / sound=off .* fps=60$/.test(Module.page.state()), 'F6 and Ctrl+S', 3000);
 
     await page.click('#settings');
     const panel = await assertShowsInWindow(page, '#panel', 'the settings panel');
@@ -637,7 +637,7 @@ const cases = {
     await sleep(600);
     await page.reload();
     await playing(page);
-    assert.match((await state(page)).line, / mode=original fps=60 sound=off /);
+    assert.match((await state(page)).line, / sound=off .* mode=original fps=60$/);
     const ini = await page.evaluate(() => FS.readFile('/data/brimwald.ini', { encoding: 'utf8' }));
     for (const line of ['mode = ORIGINAL', 'fps = 60', 'sound = off', 'integer_scaling = on', 'key_left = A', 'key_right = Right'])
       assert.ok(ini.split('\n').includes(line), `brimwald.ini lacks "${line}":\n${ini}`);
@@ -697,18 +697,18 @@ const cases = {
     const page = await openPage(browser);
     await sleep(300);
     await tap(page, 'F6');
-    await until(page, () => / fps=60 /.test(Module.page.state()), 'F6', 3000);
+    await until(page, () => / fps=60$/.test(Module.page.state()), 'F6', 3000);
     await until(page, () => Module.page.stats.stores > 0, 'the settings stored', 3000);
     await sleep(300);
     const copy = await browser.newPage();
     await copy.goto(pathToFileURL(other).href);
     await playing(copy);
-    assert.match((await state(copy)).line, / fps=30 /, 'the other page took this page\'s settings');
+    assert.match((await state(copy)).line, / fps=30$/, 'the other page took this page\'s settings');
     // A tab in the background stands still: this one comes to the front first.
     await page.bringToFront();
     await page.reload();
     await playing(page);
-    assert.match((await state(page)).line, / fps=60 /, 'the page lost its own settings');
+    assert.match((await state(page)).line, / fps=60$/, 'the page lost its own settings');
   },
 
   async 'a high score outlives a reload, and a refused write leaves the table kept before'(browser) {

@@ -178,6 +178,10 @@ int main(int argc, char** argv) {
     for (int py = 0; py < 200; py++)
         for (int px = 0; px < 320; px++) {
             if (px >= PLAY_X && px < PLAY_X + PLAY_W && py >= PLAY_Y && py < PLAY_Y + PLAY_H) continue;
+            // The black panels beside the map hold the viewer's status.
+            bool panel = px >= 224 && px < 304 &&
+                         ((py >= 16 && py < 57) || (py >= 76 && py < 98) || (py >= 117 && py < 137) || (py >= 156 && py < 175));
+            if (panel) continue;
             frame_total++;
             if (!near(sample[py * 320 + px], pal->rgb[s->pages[0][py * 320 + px]])) frame_bad++;
         }
