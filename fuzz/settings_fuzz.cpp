@@ -1,7 +1,9 @@
 // Fuzzes the settings file's reader: any bytes as brimwald.ini. What it gives
-// must be settings the game can use (values in their bounds, seven named keys
-// of which no two are one), and what it gives must survive writing and
+// must be settings the game can use (every row's value in its bounds, named
+// keys of which no two are one), and what it gives must survive writing and
 // reading again without a line to complain of.
+#include <cstring>
+
 #include "base/settings.h"
 #include "fuzz_support.h"
 
@@ -9,29 +11,66 @@ namespace {
 
 void count(int, const char*, void* user) { ++*static_cast<int*>(user); }
 
+// A row's field, by the row's kind.
+const uint8_t* field(const settings& s, const setting_row& row) {
+    return reinterpret_cast<const uint8_t*>(&s) + row.field;
+}
+int32_t number(const settings& s, const setting_row& row, int i = 0) {
+    int32_t v;
+    std::memcpy(&v, field(s, row) + sizeof v * size_t(i), sizeof v);
+    return v;
+}
+uint16_t key(const settings& s, const setting_row& row) {
+    uint16_t v;
+    std::memcpy(&v, field(s, row), sizeof v);
+    return v;
+}
+
 bool usable(const settings& s) {
-    if (s.fps < SETTINGS_MIN_FPS || s.fps > SETTINGS_MAX_FPS) return false;
-    if (s.original > 1 || s.smooth > 1 || s.sound > 1 || s.fullscreen > 1 || s.integer_scaling > 1) return false;
-    bool automatic = s.window_w == 0 && s.window_h == 0;
-    bool sized = s.window_w >= WINDOW_MIN_W && s.window_h >= WINDOW_MIN_H && s.window_w <= WINDOW_MAX_SIDE &&
-                 s.window_h <= WINDOW_MAX_SIDE;
-    if (!automatic && !sized) return false;
-    if (s.display < 0 || s.display > MAX_DISPLAY) return false;
-    for (int a = 0; a < ACTION_COUNT; a++) {
-        if (!key_name(s.keys[a])) return false;
-        for (int b = a + 1; b < ACTION_COUNT; b++)
-            if (s.keys[a] == s.keys[b]) return false;
+    for (int i = 0; i < SETTING_ROW_COUNT; i++) {
+        const setting_row& row = SETTING_ROWS[i];
+        switch (row.kind) {
+            case SETTING_WORDS:
+            case SETTING_SWITCH:
+                if (*field(s, row) > 1) return false;
+                break;
+            case SETTING_NUMBER:
+                if (number(s, row) < row.min || number(s, row) > row.max) return false;
+                break;
+            case SETTING_DISPLAY:
+                if (number(s, row) != 0 && (number(s, row) < row.min || number(s, row) > row.max)) return false;
+                break;
+            case SETTING_WINDOW: {
+                int32_t w = number(s, row), h = number(s, row, 1);
+                bool automatic = w == 0 && h == 0;
+                bool sized = w >= WINDOW_MIN_W && h >= WINDOW_MIN_H && w <= WINDOW_MAX_SIDE && h <= WINDOW_MAX_SIDE;
+                if (!automatic && !sized) return false;
+                break;
+            }
+            case SETTING_KEY:
+                if (!key_name(key(s, row))) return false;
+                for (int k = i + 1; k < SETTING_ROW_COUNT; k++)
+                    if (SETTING_ROWS[k].kind == SETTING_KEY && key(s, SETTING_ROWS[k]) == key(s, row)) return false;
+                break;
+            default: return false;
+        }
     }
     return true;
 }
 
 bool same(const settings& a, const settings& b) {
-    if (a.original != b.original || a.fps != b.fps || a.smooth != b.smooth || a.sound != b.sound ||
-        a.fullscreen != b.fullscreen || a.integer_scaling != b.integer_scaling || a.window_w != b.window_w ||
-        a.window_h != b.window_h || a.display != b.display)
-        return false;
-    for (int k = 0; k < ACTION_COUNT; k++)
-        if (a.keys[k] != b.keys[k]) return false;
+    for (int i = 0; i < SETTING_ROW_COUNT; i++) {
+        const setting_row& row = SETTING_ROWS[i];
+        bool equal = true;
+        switch (row.kind) {
+            case SETTING_WORDS:
+            case SETTING_SWITCH: equal = *field(a, row) == *field(b, row); break;
+            case SETTING_WINDOW: equal = number(a, row, 1) == number(b, row, 1) && number(a, row) == number(b, row); break;
+            case SETTING_KEY: equal = key(a, row) == key(b, row); break;
+            default: equal = number(a, row) == number(b, row); break;
+        }
+        if (!equal) return false;
+    }
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include "game/input.h"
 #include "render/render.h"
 #include "virtual_game.h"
+#include "quit_status.h"
 
 namespace {
 
@@ -430,12 +431,6 @@ TEST_F(clock_waits, KeyWaitReturnsTheNextTypedKey) {
 
 // ---- quitting from every wait ----------------------------------------------
 
-namespace {
-
-void say_teardown() { std::fputs("teardown ran\n", stderr); }
-
-}  // namespace
-
 TEST_F(clock_waits, TheWindowsCloseButtonQuitsFromEveryWaitWithStatusZero) {
     struct {
         const char* name;
@@ -456,8 +451,8 @@ TEST_F(clock_waits, TheWindowsCloseButtonQuitsFromEveryWaitWithStatusZero) {
             g->original = 1;
             g->last_tick = byte_of_tick(50);
             start_at(tick_begins(50));
-            // The teardown that start-up registers runs: the exit is a normal one.
-            EXPECT_EXIT((std::atexit(say_teardown), c.wait(g.get())), testing::ExitedWithCode(0), "teardown ran");
+            // The quit returns to where the games run, for the start-up to end the program.
+            EXPECT_EQ(quit_status([&] { c.wait(g.get()); }), 0);
         }
     }
 }

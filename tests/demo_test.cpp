@@ -40,7 +40,7 @@ std::string recording_path;
 long file_size_limit = 0;
 std::string stderr_path;
 
-void record_entry(const asset_set* set, const game_options* options) {
+int record_entry(const asset_set* set, const game_options* options) {
     if (!stderr_path.empty()) std::freopen(stderr_path.c_str(), "w", stderr);
     if (file_size_limit > 0) {
         // A full disk, as the recorder meets it: writes past the limit fail.
@@ -48,7 +48,7 @@ void record_entry(const asset_set* set, const game_options* options) {
         rlimit limit = {rlim_t(file_size_limit), rlim_t(file_size_limit)};
         setrlimit(RLIMIT_FSIZE, &limit);
     }
-    record_game(set, options, recording_path.c_str());
+    return record_game(set, options, recording_path.c_str());
 }
 
 // Records the script (which must end the game) and returns the exit line of

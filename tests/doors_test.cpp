@@ -11,6 +11,7 @@
 #include "game/doors.h"
 #include "game/level_table.h"
 #include "world_fixture.h"
+#include "quit_status.h"
 
 namespace {
 
@@ -151,17 +152,12 @@ TEST(doors, the_high_score_door_leaves_the_player_where_it_stands) {
     EXPECT_EQ(w.player()->y, STAND_Y);
 }
 
-TEST(doors, the_quitting_door_opens_and_ends_the_program) {
-    EXPECT_EXIT(
-        {
-            world w;
-            w.enter(EMPTY_LEVEL, 10);
-            add_door(w, 10, WARP_QUIT);
-            w.hold(KEY_DOWN);
-            w.frame();
-            std::exit(3);  // not reached
-        },
-        testing::ExitedWithCode(0), "");
+TEST(doors, the_quitting_door_opens_and_ends_the_game) {
+    world w;
+    w.enter(EMPTY_LEVEL, 10);
+    add_door(w, 10, WARP_QUIT);
+    w.hold(KEY_DOWN);
+    EXPECT_EQ(quit_status([&] { w.frame(); }), 0);
 }
 
 TEST(doors, the_locked_doors_need_their_item) {
@@ -267,15 +263,10 @@ TEST(open_doors, the_lobby_high_score_door_stays_and_the_last_door_quits) {
     EXPECT_EQ(w.g->level, 1);
     EXPECT_EQ(w.player()->x, 78);
 
-    EXPECT_EXIT(
-        {
-            open_world q;
-            land(q, 1, 94, 108);
-            q.hold(KEY_DOWN);
-            q.frame();
-            std::exit(3);
-        },
-        testing::ExitedWithCode(0), "");
+    open_world q;
+    land(q, 1, 94, 108);
+    q.hold(KEY_DOWN);
+    EXPECT_EQ(quit_status([&] { q.frame(); }), 0);
 }
 
 TEST(open_doors, the_battlement_doors_want_the_key_and_the_companion) {

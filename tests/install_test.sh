@@ -27,6 +27,7 @@ fi
 for f in lib/brimwald/brimwald lib/brimwald/brimwald_view lib/brimwald/assets/manifest.jsn \
          lib/brimwald/make_open_assets lib/brimwald/show_assets \
          share/doc/brimwald/assets.md share/doc/brimwald/example-level.png \
+         share/doc/brimwald/sheets/tiles-set1.png share/doc/brimwald/sheets/sprites.png \
          share/applications/$app.desktop share/metainfo/$app.metainfo.xml \
          share/icons/hicolor/128x128/apps/$app.png share/man/man6/brimwald.6; do
     if [ -f "$prefix/$f" ]; then pass; else fail "layout: $f is missing"; fi

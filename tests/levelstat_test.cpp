@@ -136,8 +136,8 @@ namespace {
 
 std::string recording, table;
 
-void record_entry(const asset_set* set, const game_options* options) {
-    record_game(set, options, recording.c_str(), table.c_str());
+int record_entry(const asset_set* set, const game_options* options) {
+    return record_game(set, options, recording.c_str(), table.c_str());
 }
 
 // Through the play door to level 2, a walk, a stand of a few seconds

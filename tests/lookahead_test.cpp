@@ -7,6 +7,7 @@
 
 #include "game/clock.h"
 #include "virtual_game.h"
+#include "quit_status.h"
 
 namespace {
 
@@ -188,7 +189,7 @@ TEST_F(lookahead, CtrlQInTheCopyOnlyAbandonsItAndTheKeyStaysLive) {
     EXPECT_EQ(key_read(&g->keyboard), KEY_Q) << "the key is still in the live buffer";
     EXPECT_EQ(g->keyboard.down[KEY_CTRL], 1);
     // The live game quits in its own frame, for real.
-    EXPECT_EXIT(quit_game(g.get()), testing::ExitedWithCode(0), "");
+    EXPECT_EQ(quit_status([&] { quit_game(g.get()); }), 0);
 }
 
 TEST_F(lookahead, LeavingOutsideTheCopyDoesNothing) {

@@ -10,6 +10,7 @@
 #include "game/creatures.h"
 #include "render/text.h"
 #include "world_fixture.h"
+#include "quit_status.h"
 
 namespace {
 
@@ -494,16 +495,12 @@ TEST(key_poll, ctrl_p_pauses_until_a_key_and_keeps_that_key) {
     }
 }
 
-TEST(key_poll, ctrl_q_in_the_lobby_ends_the_program) {
-    EXPECT_EXIT(
-        {
-            world w;
-            w.enter(1, 10);
-            w.hold(KEY_CTRL);
-            w.type(KEY_Q);
-            w.frame();
-        },
-        testing::ExitedWithCode(0), "");
+TEST(key_poll, ctrl_q_in_the_lobby_ends_the_game) {
+    world w;
+    w.enter(1, 10);
+    w.hold(KEY_CTRL);
+    w.type(KEY_Q);
+    EXPECT_EQ(quit_status([&] { w.frame(); }), 0);
 }
 
 TEST(key_poll, runs_once_for_every_object) {

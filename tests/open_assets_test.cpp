@@ -240,7 +240,7 @@ TEST_F(open_assets, level_8s_boss_and_level_10s_pacer_stay_where_they_belong) {
     for (int first : {-1, 1}) {
         mover boss = {30, 100, 0, 0, 4, 32};
         for (int f = 0; f < 2000; f++) {
-            tile_box boxes[MAX_TILE_BOXES];
+            box boxes[MAX_TILE_BOXES];
             int n = gather_tile_boxes(&den, &boss, boxes);
             if (boss.dy < 14) boss.dy += 2;
             int saved_dx = boss.dx != 0 ? boss.dx : first;
@@ -263,7 +263,7 @@ TEST_F(open_assets, level_8s_boss_and_level_10s_pacer_stay_where_they_belong) {
     mover pacer = {row->x, row->y, 0, 0, f.cols, f.rows};
     int lowest = pacer.x, highest = pacer.x;
     for (int i = 0; i < 200; i++) {
-        tile_box boxes[MAX_TILE_BOXES];
+        box boxes[MAX_TILE_BOXES];
         int n = gather_tile_boxes(&hall, &pacer, boxes);
         int saved_dx = pacer.dx;
         mover_move_horizontally(&pacer, boxes, n);

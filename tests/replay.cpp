@@ -169,10 +169,6 @@ void on_key_wait(game_state* g, void*) {
     dump_if_due(g, REPLAY_KEY_WAIT);
 }
 
-void at_exit() {
-    if (child->g) say("exit " + dump_line(child->g, REPLAY_EXIT));
-}
-
 void on_poll() {
     if (!child->waited) {
         child->waited = true;
@@ -208,7 +204,6 @@ void on_poll() {
     static host_backend backend;
     backend = run.host.backend();
     host_use_backend(&backend);
-    if (o.dump_at_exit) std::atexit(at_exit);
 
     game_options options = {};
     options.seed = o.seed;
@@ -225,8 +220,10 @@ void on_poll() {
     options.key_hook = on_key_wait;
     options.setting_hook = o.setting_hook;
     options.setting_user = o.setting_user;
-    (o.entry ? o.entry : run_game)(set, &options);
-    finish("returned: the entry came back, which run_game never does");
+    int status = (o.entry ? o.entry : run_game)(set, &options);
+    // The game quit and returned: the process ends as the program's does.
+    if (o.dump_at_exit && child->g) say("exit " + dump_line(child->g, REPLAY_EXIT));
+    std::exit(status);
 }
 
 // How a child ended, in the terms of either system.

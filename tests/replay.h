@@ -90,7 +90,7 @@ struct replay_options {
     // on two busy cores the longest replays came close to 20 s.
     uint32_t real_limit_ms = 60000;
     // What the child runs; a stand-in lets the harness be tested on its own.
-    void (*entry)(const asset_set* set, const game_options* options) = nullptr;  // null: run_game
+    int (*entry)(const asset_set* set, const game_options* options) = nullptr;  // null: run_game
 };
 
 std::string run_replay(const std::vector<replay_key>& script, const replay_options& options = {});

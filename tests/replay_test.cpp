@@ -31,46 +31,51 @@ game_state* fresh_state(const asset_set* set, const game_options* o) {
     return &g;
 }
 
-// Counts its frames and adds up the codes of the keys typed.
-[[noreturn]] void frame_counter(const asset_set* set, const game_options* o) {
+// Counts its frames and adds up the codes of the keys typed, until a quit.
+int frame_counter(const asset_set* set, const game_options* o) {
     game_state* g = fresh_state(set, o);
     g->level = 1;
     g->lives = 6;
-    for (;;) {
-        tick_wait(g, 0);
-        while (key_waiting(&g->keyboard)) g->score += key_read(&g->keyboard);
-        g->tick_counter++;
-    }
+    return play_until_quit(
+        [](void* state) {
+            game_state* s = static_cast<game_state*>(state);
+            for (;;) {
+                tick_wait(s, 0);
+                while (key_waiting(&s->keyboard)) s->score += key_read(&s->keyboard);
+                s->tick_counter++;
+            }
+        },
+        g);
 }
 
-[[noreturn]] void fails_a_check(const asset_set* set, const game_options* o) {
+[[noreturn]] int fails_a_check(const asset_set* set, const game_options* o) {
     game_state* g = fresh_state(set, o);
     g->object_count = OBJECT_SLOTS - 1;
     add_object(g, 0, 0, 1, 1, KIND_STILL, 1);
     std::_Exit(3);
 }
 
-[[noreturn]] void never_waits(const asset_set*, const game_options*) {
+[[noreturn]] int never_waits(const asset_set*, const game_options*) {
     volatile unsigned n = 0;
     for (;;) n = n + 1;
 }
 
-[[noreturn]] void pumps_without_sleeping(const asset_set* set, const game_options* o) {
+[[noreturn]] int pumps_without_sleeping(const asset_set* set, const game_options* o) {
     game_state* g = fresh_state(set, o);
     for (;;) pump_input(g);
 }
 
 // Starts a tune, plays an effect, stops, then counts frames.
-[[noreturn]] void sounds_then_counts(const asset_set* set, const game_options* o) {
+int sounds_then_counts(const asset_set* set, const game_options* o) {
     tone t = {1000, 0, 1, 65536};
     audio_play(&t, 1, 1);
     audio_play(&t, 1, 0);
     audio_stop();
-    frame_counter(set, o);
+    return frame_counter(set, o);
 }
 
 // Calls a wait's hook with a state that says it is the lookahead copy.
-[[noreturn]] void hook_in_a_copy(const asset_set* set, const game_options* o) {
+[[noreturn]] int hook_in_a_copy(const asset_set* set, const game_options* o) {
     game_state* g = fresh_state(set, o);
     tick_wait(g, 0);
     g->lookahead = 1;
@@ -94,7 +99,7 @@ struct replays : testing::Test {
         std::snprintf(hex, sizeof hex, "%08x", frame_hash(zeros.data()));
         blank_frame = hex;
     }
-    replay_options stand_in(void (*entry)(const asset_set*, const game_options*)) {
+    replay_options stand_in(int (*entry)(const asset_set*, const game_options*)) {
         replay_options o;
         o.set = art.set.get();
         o.original = true;
@@ -149,7 +154,7 @@ TEST_F(replays, CountTheSoundsAndDumpTheStateAsTheProcessEnds) {
 TEST_F(replays, TellHowTheChildEndedWithoutADump) {
     struct {
         const char* name;
-        void (*entry)(const asset_set*, const game_options*);
+        int (*entry)(const asset_set*, const game_options*);
         std::vector<replay_key> script;
         uint32_t virtual_limit;
         const char* result;

@@ -17,6 +17,7 @@
 #include "render/text.h"
 #include "test_files.h"
 #include "virtual_game.h"
+#include "quit_status.h"
 
 namespace {
 
@@ -730,7 +731,7 @@ TEST_F(screens, QuittingDuringTheNameEntryStoresTheScoreFirst) {
         for (uint8_t k : c.keys) tap(at += 50, k);
         close_window(at + 50);
         start_at(0);
-        EXPECT_EXIT(enter_high_score(g.get(), 1), testing::ExitedWithCode(0), "");
+        EXPECT_EQ(quit_status([&] { enter_high_score(g.get(), 1); }), 0);
         high_score loaded[HIGH_SCORES];
         ASSERT_TRUE(load_high_scores(loaded, score_file.c_str()));
         EXPECT_EQ(std::string(loaded[0].name), c.stored);

@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "app/settings_file.h"
 #include "assets/files.h"
@@ -37,7 +39,7 @@ std::string shown(const settings& s) {
 
 const std::string DEFAULTS =
     "mode=IMPROVED fps=30 smooth=on sound=on fullscreen=off integer=off window=auto display=auto timer=off "
-    "keys=Left,Right,Up,Down,Space,Keypad5,M";
+    "keys=Left,Right,Up,Down,Space,Keypad5,M,F2,F3,Delete";
 
 void collect(int line, const char* sentence, void* user) {
     *static_cast<std::string*>(user) += std::to_string(line) + ": " + sentence + "\n";
@@ -66,12 +68,12 @@ TEST(SettingsFile, WhatEachFileGivesAndSays) {
          "window = 1280x960\ndisplay = 2\ntimer = on\nkey_left = A\nkey_right = D\nkey_jump = W\nkey_door = S\n"
          "key_fire = J\nkey_fire_up = K\nkey_bomb = L\n",
          "mode=ORIGINAL fps=60 smooth=off sound=off fullscreen=on integer=on window=1280x960 display=2 "
-         "timer=on keys=A,D,W,S,J,K,L",
+         "timer=on keys=A,D,W,S,J,K,L,F2,F3,Delete",
          ""},
         {"case, spaces, tabs, CR LF and a byte-order mark",
          "\xEF\xBB\xBF  MODE\t=\toriginal  \r\nSmooth=OFF\r\nkey_fire = space\r\n",
          "mode=ORIGINAL fps=30 smooth=off sound=on fullscreen=off integer=off window=auto display=auto "
-         "timer=off keys=Left,Right,Up,Down,Space,Keypad5,M",
+         "timer=off keys=Left,Right,Up,Down,Space,Keypad5,M,F2,F3,Delete",
          ""},
         {"no last newline", "fps = 45", replace_all(DEFAULTS, "fps=30", "fps=45"), ""},
         {"no equals sign", "fps 60\nsound = off\n", replace_all(DEFAULTS, "sound=on", "sound=off"),
@@ -80,7 +82,7 @@ TEST(SettingsFile, WhatEachFileGivesAndSays) {
          "1: expected a setting as NAME = VALUE, or a comment beginning with #\n"},
         {"unknown setting", "colour = red\n", DEFAULTS,
          "1: \"colour\" is no setting; expected mode, fps, smooth, sound, fullscreen, integer_scaling, window, "
-         "display, timer or key_left, key_right, key_jump, key_door, key_fire, key_fire_up, key_bomb\n"},
+         "display, timer or key_left, key_right, key_jump, key_door, key_fire, key_fire_up, key_bomb, key_quick_save, key_quick_load, key_rewind\n"},
         {"bad values",
          "mode = FAST\nfps = 9\nfps = 501\nfps = 60x\nfps = -30\nsmooth = maybe\nwindow = 319x240\n"
          "window = 640\nwindow = 99999x480\ndisplay = 0\ndisplay = 65\nsound =\ntimer = 1\n",
@@ -126,7 +128,7 @@ TEST(SettingsFile, WhatEachFileGivesAndSays) {
          replace_all(DEFAULTS, "fps=30", "fps=60"),
          "1: expected text, but the line holds a zero byte\n"
          "2: \"??\" is no setting; expected mode, fps, smooth, sound, fullscreen, integer_scaling, window, "
-         "display, timer or key_left, key_right, key_jump, key_door, key_fire, key_fire_up, key_bomb\n"},
+         "display, timer or key_left, key_right, key_jump, key_door, key_fire, key_fire_up, key_bomb, key_quick_save, key_quick_load, key_rewind\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -142,7 +144,7 @@ TEST(SettingsFile, WhatIsWrittenReadsBackTheSame) {
     std::string text = "mode = ORIGINAL\nfps = 75\nsmooth = off\nsound = off\nfullscreen = on\n"
                        "integer_scaling = on\nwindow = 1000x750\ndisplay = 3\ntimer = on\nkey_left = Keypad4\n"
                        "key_right = Keypad6\nkey_jump = LeftShift\nkey_door = Keypad2\nkey_fire = F11\n"
-                       "key_fire_up = Slash\nkey_bomb = 0\n";
+                       "key_fire_up = Slash\nkey_bomb = 0\nkey_quick_save = F10\nkey_quick_load = Insert\nkey_rewind = Home\n";
     std::string said;
     default_settings(&changed);
     parse_settings(text.data(), text.size(), &changed, collect, &said);
@@ -174,9 +176,92 @@ TEST(SettingsFile, WhatIsWrittenReadsBackTheSame) {
             previous = line;
             at = end + 1;
         }
-        EXPECT_EQ(settings_lines, 16u);
+        EXPECT_EQ(settings_lines, size_t(SETTING_ROW_COUNT));
         EXPECT_EQ(commented, settings_lines);
     }
+}
+
+namespace {
+
+std::string source_file(const std::string& name) {
+    std::ifstream in(std::string(BRIMWALD_SOURCE_DIR) + "/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return lines;
+}
+
+std::string trimmed(const std::string& s) {
+    size_t a = s.find_first_not_of(" \t"), b = s.find_last_not_of(" \t");
+    return a == std::string::npos ? "" : s.substr(a, b - a + 1);
+}
+
+}  // namespace
+
+// The manual's list of settings and the README's example file are the
+// table's: the same names in the same order, a number's range in its entry,
+// and in the README the values the game writes by default.
+TEST(SettingsFile, TheManualAndTheReadmeListTheSettingsOfTheTable) {
+    std::vector<std::string> table;
+    for (int i = 0; i < SETTING_ROW_COUNT; i++) table.push_back(SETTING_ROWS[i].name);
+
+    std::vector<std::string> page = lines_of(source_file("dist/brimwald.6"));
+    auto start = std::find(page.begin(), page.end(), ".SH SETTINGS");
+    ASSERT_NE(start, page.end()) << "the manual has no SETTINGS section";
+    std::vector<std::string> in_page;
+    std::map<std::string, std::string> entry;  // a setting's text in the manual
+    std::vector<std::string> named;            // the settings of the entry being read
+    for (auto line = start + 1; line != page.end() && line->rfind(".SH", 0) != 0; ++line) {
+        // An entry's tag follows .TP, and a further tag of the same entry .TQ.
+        if ((*line == ".TP" || *line == ".TQ") && line + 1 != page.end()) {
+            if (*line == ".TP") named.clear();
+            std::string head = *++line;
+            head = head.substr(head.find(' ') + 1);
+            head.erase(std::remove(head.begin(), head.end(), '"'), head.end());
+            std::string names = head.substr(0, head.find('='));
+            for (size_t at = 0; at <= names.size();) {
+                size_t comma = names.find(',', at);
+                if (comma == std::string::npos) comma = names.size();
+                named.push_back(trimmed(names.substr(at, comma - at)));
+                in_page.push_back(named.back());
+                at = comma + 1;
+            }
+        } else if (line->rfind(".PP", 0) == 0) {
+            named.clear();
+        } else {
+            for (const std::string& n : named) entry[n] += *line + "\n";
+        }
+    }
+    EXPECT_EQ(in_page, table);
+    for (int i = 0; i < SETTING_ROW_COUNT; i++) {
+        const setting_row& row = SETTING_ROWS[i];
+        if (row.kind != SETTING_NUMBER) continue;
+        std::string range = std::to_string(row.min) + " to " + std::to_string(row.max);
+        EXPECT_NE(entry[row.name].find(range), std::string::npos) << row.name << " in the manual lacks " << range;
+    }
+
+    settings defaults;
+    default_settings(&defaults);
+    char text[SETTINGS_TEXT_SIZE];
+    size_t n = format_settings(&defaults, text, sizeof text);
+    std::vector<std::string> written, in_readme;
+    for (const std::string& line : lines_of(std::string(text, n)))
+        if (!line.empty() && line[0] != '#') written.push_back(line);
+    for (const std::string& line : lines_of(source_file("README.md"))) {
+        if (line.rfind("    ", 0) != 0 || line.find(" = ") == std::string::npos) continue;
+        std::string setting = trimmed(line.substr(0, line.find('#')));
+        if (setting.find(' ') != std::string::npos && setting.find(' ') < setting.find('=') - 1) continue;
+        in_readme.push_back(setting);
+    }
+    EXPECT_EQ(in_readme, written);
 }
 
 // The key names are SDL's scancodes, which are the keyboard's USB usages.
@@ -395,5 +480,5 @@ TEST(SettingsFile, ChangesInPlayAreWrittenAndReadBack) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(shown(back.stored),
               "mode=ORIGINAL fps=60 smooth=off sound=off fullscreen=off integer=off window=800x600 display=auto "
-              "timer=on keys=Left,Right,Up,Down,Space,Keypad5,B");
+              "timer=on keys=Left,Right,Up,Down,Space,Keypad5,B,F2,F3,Delete");
 }

@@ -28,8 +28,8 @@ using namespace level_2_steps;
 std::string recording;
 std::string table;  // the level statistics beside it; empty: none
 
-void record_entry(const asset_set* set, const game_options* options) {
-    record_game(set, options, recording.c_str(), table.empty() ? nullptr : table.c_str());
+int record_entry(const asset_set* set, const game_options* options) {
+    return record_game(set, options, recording.c_str(), table.empty() ? nullptr : table.c_str());
 }
 
 // The first place of the table and the two bosses' item flags (1: alive).

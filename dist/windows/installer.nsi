@@ -46,10 +46,11 @@ Section "Brimwald"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
-  ; The game starts in the user's own folder: screenshots go there, never
-  ; beside the program.
+  ; For every user of the machine. The game starts in its own folder, where
+  ; it writes nothing: scores, settings and log go to the player's
+  ; %APPDATA%\brimwald, screenshots to their Pictures\Brimwald.
   SetShellVarContext all
-  SetOutPath "$DOCUMENTS"
+  SetOutPath "$INSTDIR"
   CreateShortCut "$SMPROGRAMS\Brimwald.lnk" "$INSTDIR\brimwald.exe" "" "$INSTDIR\brimwald.exe" 0
 SectionEnd
 

@@ -9,12 +9,13 @@
 
 const help_line GAME_HELP[] = {
     {"--original", "start in ORIGINAL mode, the DOS game's timing and drawing"},
-    {"--fps N", "frames a second of IMPROVED drawing, 10 to 500"},
+    {"--fps N", "frames a second of IMPROVED drawing", "fps"},
     {"--assets DIR", "the assets folder to play (or, with --extract, to write)"},
     {"--extract [RSC]", "write the assets folder from TORVEN.RSC and exit"},
     {"--force", "with --extract, replace an assets folder that is there"},
     {"--level N", "start on level N (1 to 20), no title, no high scores"},
     {"--at C,R", "with --level, start at tile column C, feet in tile row R"},
+    {"--continue", "go on from the game kept when the last one quit (IMPROVED mode)"},
     {"--fullscreen", "start in fullscreen"},
     {"--window WxH", "start in a window of W by H pixels"},
     {"--scale N", "start in a window N times 320x200, in its 4:3 shape (1 to 16)"},
@@ -43,7 +44,14 @@ const int VIEWER_HELP_LINES = int(sizeof VIEWER_HELP / sizeof VIEWER_HELP[0]);
 void print_help(std::FILE* to, const char* usage, const help_line* lines, int count) {
     std::fputs(usage, to);
     std::fputc('\n', to);
-    for (int i = 0; i < count; i++) std::fprintf(to, "  %-18s %s\n", lines[i].option, lines[i].meaning);
+    for (int i = 0; i < count; i++) {
+        const setting_row* row = lines[i].range_of ? setting_row_named(lines[i].range_of) : nullptr;
+        if (row)
+            std::fprintf(to, "  %-18s %s, %d to %d\n", lines[i].option, lines[i].meaning, int(row->min),
+                         int(row->max));
+        else
+            std::fprintf(to, "  %-18s %s\n", lines[i].option, lines[i].meaning);
+    }
     std::fputs("\nThe settings are kept in $XDG_CONFIG_HOME/brimwald/brimwald.ini (~/.config/brimwald/\n"
                "brimwald.ini when XDG_CONFIG_HOME is not set); brimwald(6) tells more.\n",
                to);
@@ -120,7 +128,7 @@ bool parse_game_command_line(int argc, char** argv, game_command_line* out) {
             out->original = true;
         } else if (std::strcmp(arg, "--fps") == 0 && has_next) {
             int32_t fps = 0;
-            if (!read_decimal(argv[++i], &fps) || fps < MIN_FPS || fps > MAX_FPS) return false;
+            if (!read_decimal(argv[++i], &fps) || fps < SETTINGS_MIN_FPS || fps > SETTINGS_MAX_FPS) return false;
             out->fps = fps;
         } else if (std::strcmp(arg, "--assets") == 0 && has_next) {
             out->assets_dir = argv[++i];
@@ -133,6 +141,8 @@ bool parse_game_command_line(int argc, char** argv, game_command_line* out) {
             int32_t level = 0;
             if (!read_decimal(argv[++i], &level) || level < 1 || level > LEVEL_COUNT) return false;
             out->level = level;
+        } else if (std::strcmp(arg, "--continue") == 0) {
+            out->continue_game = true;
         } else if (std::strcmp(arg, "--at") == 0 && has_next) {
             int32_t column = 0, row = 0;
             if (!read_decimal_pair(argv[++i], &column, &row) || column < 0 || column >= MAX_MAP_COLS || row < 0 ||
@@ -155,7 +165,8 @@ bool parse_game_command_line(int argc, char** argv, game_command_line* out) {
     }
     if (out->record_path && out->demo_mode != 0) return false;
     if (out->levelstat_path && !out->record_path && out->demo_mode != DEMO_VERIFY) return false;
-    return (!out->force || out->extract) && (!out->at || out->level != 0);
+    return (!out->force || out->extract) && (!out->at || out->level != 0) &&
+           !(out->continue_game && (out->level != 0 || out->demo_mode != 0 || out->record_path));
 }
 
 bool parse_viewer_command_line(int argc, char** argv, viewer_command_line* out) {

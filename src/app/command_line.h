@@ -9,8 +9,6 @@
 constexpr const char* GAME_USAGE = "usage: brimwald [--original] [--fps N] [--assets DIR] [--extract [RSC] [--force]]\n";
 constexpr const char* VIEWER_USAGE = "usage: brimwald_view [--assets DIR] [LEVEL]     LEVEL is 1 to %d\n";
 
-constexpr int32_t MIN_FPS = 10;
-constexpr int32_t MAX_FPS = 500;
 constexpr int32_t MAX_SCALE = 16;
 
 // The first line of --help, which names every option below it.
@@ -19,6 +17,8 @@ constexpr const char* GAME_HELP_USAGE = "usage: brimwald [OPTION]...\n";
 struct help_line {
     const char* option;
     const char* meaning;
+    // The setting whose range ends the meaning (", 10 to 500"), or null.
+    const char* range_of;
 };
 extern const help_line GAME_HELP[];
 extern const int GAME_HELP_LINES;
@@ -42,6 +42,7 @@ struct game_command_line {
     bool integer_scaling;
     bool no_settings;
     int32_t level;            // 1 to 20 with --level, else 0
+    bool continue_game;       // --continue; never with --level or a recording
     bool at;                  // --at C,R was given
     int32_t at_column;        // a tile column, checked against the map once loaded
     int32_t at_row;           // a tile row, 0 to 9

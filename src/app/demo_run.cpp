@@ -101,7 +101,7 @@ void record_level(const game_state* g, int event, void*) {
     if (rec.chained.level_hook) rec.chained.level_hook(g, event, rec.chained.user_data);
 }
 
-// The game quits through exit(); the trailer follows it.
+// The game has quit: the statistics and the trailer follow.
 void finish_recording() {
     if (stats_path) {
         levelstat_quit(&stats, rec.g);
@@ -130,7 +130,8 @@ struct player {
     demo_record next;
     bool have_next;
     bool out_of_data;
-    bool finished;
+    bool bad;       // a bad record was met after the game had quit
+    bool finished;  // the game has quit, or the playback ended it
     uint64_t presents;
     bool paced;
     uint32_t first_clock;
@@ -155,13 +156,14 @@ void say_timedemo() {
                 pl.frames);
 }
 
-// Ends the process from inside the game: the exit handler stays quiet.
+// Ends the game from inside a host call, with the status the playback ends
+// with; finish_playback then stays quiet.
 [[noreturn]] void end_playback(int status) {
     if (!pl.finished && status == 0) say_timedemo();
     pl.finished = true;
     std::fflush(stdout);
     std::fflush(stderr);
-    std::exit(status);
+    end_game(status);
 }
 
 [[noreturn]] void went_another_way(const char* what) {
@@ -196,7 +198,9 @@ bool peek() {
     demo_read_result r = demo_read(&pl.reader, &pl.next, msg, sizeof msg);
     if (r == DEMO_READ_BAD) {
         print_error("brimwald: %s\n", msg);
-        end_playback(1);
+        if (!pl.finished) end_playback(1);
+        pl.out_of_data = pl.bad = true;
+        return false;
     }
     if (r == DEMO_READ_END_OF_DATA) {
         pl.out_of_data = true;
@@ -314,13 +318,13 @@ void played_key_wait(game_state* g, void*) { pl.g = g; }
 
 void played_level(const game_state* g, int event, void*) { levelstat_level_event(&stats, g, event); }
 
-// The game quit as the recording did: its end must follow, and agree.
-void finish_playback() {
-    if (pl.finished) return;
-    pl.finished = true;
+// The game quit as the recording did: its end must follow, and agree. The
+// status the playback ends with.
+int finish_playback() {
     uint64_t digest = pl.g ? game_digest(pl.g) : 0;
     int status = 0;
     if (!peek()) {
+        if (pl.bad) return 1;
         if (pl.mode == DEMO_VERIFY) {
             say_no_end();
             status = 1;
@@ -355,12 +359,12 @@ void finish_playback() {
     say_timedemo();
     std::fflush(stdout);
     std::fflush(stderr);
-    if (status != 0) std::_Exit(status);
+    return status;
 }
 
 }  // namespace
 
-void record_game(const asset_set* set, const game_options* options, const char* path, const char* levelstat_path) {
+int record_game(const asset_set* set, const game_options* options, const char* path, const char* levelstat_path) {
     game_options o = *options;
     rec.chained = *options;
     if (!o.high_scores) {
@@ -391,12 +395,14 @@ void record_game(const asset_set* set, const game_options* options, const char* 
     } else {
         print_error("brimwald: %s; play goes on without it\n", msg);
     }
-    // The statistics come from the game itself, so they are written even when the recording is not.
-    std::atexit(finish_recording);
+    // The statistics come from the game itself: finish_recording writes them even when the recording is not.
     o.tick_hook = record_tick;
     o.key_hook = record_key_wait;
+    o.saves_in_memory = 1;
     o.level_hook = record_level;
-    run_game(set, &o);
+    int status = run_game(set, &o);
+    finish_recording();
+    return status;
 }
 
 bool open_recording(const char* path, const asset_set* set, char* msg, size_t size) {
@@ -427,7 +433,7 @@ bool open_recording(const char* path, const asset_set* set, char* msg, size_t si
     return true;
 }
 
-void play_recording(const asset_set* set, int mode, const char* levelstat_path) {
+int play_recording(const asset_set* set, int mode, const char* levelstat_path) {
     pl.mode = mode;
     levelstat_start(&stats);
     stats_path = levelstat_path;
@@ -447,6 +453,7 @@ void play_recording(const asset_set* set, int mode, const char* levelstat_path) 
     o.start_entry = {h.start_x, h.start_y, h.start_pose};
     o.tick_hook = played_tick;
     o.key_hook = played_key_wait;
+    o.saves_in_memory = 1;
     o.level_hook = played_level;
 
     static host_backend backend;
@@ -461,8 +468,14 @@ void play_recording(const asset_set* set, int mode, const char* levelstat_path) 
     }
     backend.gate = mode == DEMO_PLAY ? HOST_WINDOW_GATE : HOST_EVERY_PRESENT;
     backend.choose_vsync = played_vsync;
-    std::atexit(finish_playback);
     pl.started = std::chrono::steady_clock::now();
     host_use_backend(&backend);
-    run_game(set, &o);
+    int status = run_game(set, &o);
+    // A quit the recording holds; the playback's own ends have said theirs.
+    if (!pl.finished) {
+        pl.finished = true;
+        status = finish_playback();
+    }
+    demo_reader_close(&pl.reader);
+    return status;
 }

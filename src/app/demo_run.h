@@ -14,9 +14,9 @@ enum : int { DEMO_PLAY = 1, DEMO_VERIFY = 2, DEMO_TIMEDEMO = 3 };
 // host hands it; the options' hooks still run. A recording that cannot be
 // written is one line on standard error, and play goes on. The trailer, and
 // the level statistics into `levelstat_path` unless it is null, are written
-// as the process ends.
-[[noreturn]] void record_game(const asset_set* set, const game_options* options, const char* path,
-                              const char* levelstat_path = nullptr);
+// when the game quits; returns run_game's status.
+int record_game(const asset_set* set, const game_options* options, const char* path,
+                const char* levelstat_path = nullptr);
 
 // Called by the start-up before any window opens: reads the recording's
 // header and checks that it was made on this set. False with one sentence.
@@ -29,6 +29,6 @@ bool open_recording(const char* path, const asset_set* set, char* msg, size_t si
 // frames, level, score and state digest, then the level statistics (also
 // into `levelstat_path` unless it is null); DEMO_TIMEDEMO with every frame
 // presented on the open window and no sleeping, printing frames a second.
-// Exits 0, or 1 when the playback went another way than the recording, a
+// Returns 0, or 1 when the playback went another way than the recording, a
 // record is bad or the statistics cannot be written.
-[[noreturn]] void play_recording(const asset_set* set, int mode, const char* levelstat_path = nullptr);
+int play_recording(const asset_set* set, int mode, const char* levelstat_path = nullptr);

@@ -4,7 +4,9 @@
 #include "app/present_count.h"
 
 #include <SDL3/SDL.h>
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 #include <atomic>
 #include <chrono>
@@ -27,9 +29,13 @@ long long switches_at_first_present = 0;
 
 // The calling thread's voluntary context switches: how often it slept and woke.
 long long thread_switches() {
+#ifdef _WIN32
+    return 0;  // Windows counts none per thread; tools/bench measures on Linux
+#else
     rusage u = {};
     getrusage(RUSAGE_THREAD, &u);
     return u.ru_nvcsw;
+#endif
 }
 
 // ---- the key probe ------------------------------------------------------------
@@ -114,7 +120,7 @@ void write_report() {
     if (!f) return;
     std::fprintf(f, "presents %llu\nfirst_present_ns %lld\ncpu_at_first_present_us %lld\n", presents,
                  first_present_ns, (long long)(cpu_at_first_present_s * 1e6));
-    // Written by the exit handlers, which run on the main thread.
+    // Written as the program ends, on the main thread.
     std::fprintf(f, "wakeups_after_first_present %lld\n", thread_switches() - switches_at_first_present);
     if (probe_code != 0) {
         std::fprintf(f, "key_to_present_us");
@@ -154,6 +160,8 @@ void count_presents_if_asked() {
     follow_window_gate();
     host_use_backend(&counting);
     start_probe_if_asked();
-    // Registered after the host's teardown, so it runs before it.
-    std::atexit(write_report);
+}
+
+void finish_present_count() {
+    if (report_path && *report_path) write_report();
 }

@@ -195,10 +195,7 @@ void print_version(const char* program) {
                 SDL_VERSIONNUM_MINOR(sdl), SDL_VERSIONNUM_MICRO(sdl));
 }
 
-// Lives on into the exit handlers, which write the window's last size.
 settings_store store;
-
-void store_window_on_exit() { store_window_at_exit(&store); }
 
 // The file's settings with the command line's over them, for this run only.
 settings settings_for_run(const game_command_line* cl) {
@@ -261,8 +258,21 @@ int run_playback(const game_command_line* cl) {
         free_assets(set);
         return 1;
     }
-    if (window) std::atexit(host_teardown);
-    play_recording(set, cl->demo_mode, cl->levelstat_path);
+    int status = play_recording(set, cl->demo_mode, cl->levelstat_path);
+    if (window) host_teardown();
+    free_assets(set);
+    return status;
+}
+
+// The one end of a game the player played, in this order: the recording's
+// end (written as the game quit), the presents' count, the settings the
+// window's last size changed, then the window and the sound.
+int end_program(int status, asset_set* set) {
+    finish_present_count();
+    if (store.path[0]) store_window_at_exit(&store);
+    host_teardown();
+    free_assets(set);
+    return status;
 }
 
 int run_game_program(int argc, char** argv, bool user_scores, const char* expected_hex) {
@@ -295,12 +305,7 @@ int run_game_program(int argc, char** argv, bool user_scores, const char* expect
         free_assets(set);
         return 1;
     }
-    std::atexit(host_teardown);
-    if (store.path[0]) {
-        watch_window(&store);
-        // Registered after the teardown, so it runs before it.
-        std::atexit(store_window_on_exit);
-    }
+    if (store.path[0]) watch_window(&store);
     uint8_t codes[ACTION_COUNT];
     for (int a = 0; a < ACTION_COUNT; a++) codes[a] = action_code(a);
     host_bind_keys(run.keys, codes, ACTION_COUNT);
@@ -314,6 +319,7 @@ int run_game_program(int argc, char** argv, bool user_scores, const char* expect
     options.timer = run.timer;
     options.smooth_stepping = 1;
     options.fps = run.fps;
+    options.continue_game = cl.continue_game;
     options.no_sound = run.sound ? 0 : 1;
     if (store.path[0]) {
         options.setting_hook = setting_changed_in_play;
@@ -322,9 +328,9 @@ int run_game_program(int argc, char** argv, bool user_scores, const char* expect
     count_presents_if_asked();
     // A file-size limit must fail the score file's write, not end the game.
     ignore_file_size_signal();
-    // The game ends the process itself, with status 0, when the player quits.
-    if (cl.record_path) record_game(set, &options, cl.record_path, cl.levelstat_path);
-    run_game(set, &options);
+    int status = cl.record_path ? record_game(set, &options, cl.record_path, cl.levelstat_path)
+                                : run_game(set, &options);
+    return end_program(status, set);
 }
 
 }  // namespace

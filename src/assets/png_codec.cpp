@@ -33,6 +33,10 @@ void* decoder_realloc(void* p, size_t size) {
 // Twice the widest strip the game can use (4160 pixels), which leaves room for
 // edited art; the header's size is refused before anything is allocated.
 #define STBI_MAX_DIMENSIONS 8192
+// The file layer opens the files; stb reads them through callbacks, so that
+// no path reaches the C library's narrow fopen (which even an unused stb
+// function brings in where the compiler keeps it).
+#define STBI_NO_STDIO
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
 
@@ -44,6 +48,18 @@ void* decoder_realloc(void* p, size_t size) {
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
+namespace {
+
+int file_read(void* f, char* data, int size) {
+    return int(std::fread(data, 1, size_t(size), static_cast<std::FILE*>(f)));
+}
+void file_skip(void* f, int n) { std::fseek(static_cast<std::FILE*>(f), n, SEEK_CUR); }
+int file_eof(void* f) { return std::feof(static_cast<std::FILE*>(f)) || std::ferror(static_cast<std::FILE*>(f)); }
+
+const stbi_io_callbacks FILE_CALLBACKS = {file_read, file_skip, file_eof};
+
+}  // namespace
+
 uint8_t* png_decode_rgba(const char* path, int* width, int* height, const char** reason) {
     bool not_regular = false;
     std::FILE* f = open_regular_file(path, &not_regular);
@@ -53,7 +69,7 @@ uint8_t* png_decode_rgba(const char* path, int* width, int* height, const char**
         return nullptr;
     }
     int channels = 0;
-    uint8_t* pixels = stbi_load_from_file(f, width, height, &channels, 4);
+    uint8_t* pixels = stbi_load_from_callbacks(&FILE_CALLBACKS, f, width, height, &channels, 4);
     std::fclose(f);
     if (!pixels) *reason = stbi_failure_reason();
     return pixels;

@@ -13,22 +13,37 @@ size_t log_room = 0;
 
 }  // namespace
 
-void print_error(const char* format, ...) {
+namespace {
+
+void print_to(std::FILE* stream, const char* format, va_list args) {
     char line[2048];
-    va_list args;
-    va_start(args, format);
     int n = std::vsnprintf(line, sizeof line, format, args);
-    va_end(args);
     if (n < 0) return;
     size_t length = size_t(n) < sizeof line ? size_t(n) : sizeof line - 1;
-    std::fputs(line, stderr);
-    std::fflush(stderr);
+    std::fputs(line, stream);
+    std::fflush(stream);
     // Whole lines only: a log cut in the middle of one would mislead.
     if (log_file && length <= log_room) {
         std::fwrite(line, 1, length, log_file);
         std::fflush(log_file);
         log_room -= length;
     }
+}
+
+}  // namespace
+
+void print_error(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    print_to(stderr, format, args);
+    va_end(args);
+}
+
+void print_out(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    print_to(stdout, format, args);
+    va_end(args);
 }
 
 bool open_error_log(const char* path, size_t limit) {

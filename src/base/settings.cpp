@@ -1,21 +1,12 @@
 // The settings file: reading its lines, writing it whole, and the key names.
 #include "base/settings.h"
 
+#include <cstddef>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 
 namespace {
-
-struct action_info {
-    const char* setting;
-    uint16_t default_key;  // USB usage
-    uint8_t code;          // XT scan code the game reads
-};
-
-constexpr action_info ACTIONS[ACTION_COUNT] = {
-    {"key_left", 80, 75},   {"key_right", 79, 77}, {"key_jump", 82, 72}, {"key_door", 81, 80},
-    {"key_fire", 44, 57},   {"key_fire_up", 93, 76}, {"key_bomb", 16, 50},
-};
 
 struct named_key {
     const char* name;
@@ -48,23 +39,35 @@ bool same_text(const char* a, const char* b) {
     return *a == *b;
 }
 
-enum : int {
-    SET_MODE, SET_FPS, SET_SMOOTH, SET_SOUND, SET_FULLSCREEN, SET_INTEGER_SCALING, SET_WINDOW, SET_DISPLAY,
-    SET_TIMER, SET_FIRST_KEY, SET_COUNT = SET_FIRST_KEY + ACTION_COUNT,
+// The key rows, found once: the row of each action, in the actions' order.
+struct action_rows {
+    int row[ACTION_COUNT];
 };
 
-constexpr const char* PLAIN_NAMES[SET_FIRST_KEY] = {
-    "mode", "fps", "smooth", "sound", "fullscreen", "integer_scaling", "window", "display", "timer",
-};
-
-const char* setting_name(int which) {
-    return which < SET_FIRST_KEY ? PLAIN_NAMES[which] : ACTIONS[which - SET_FIRST_KEY].setting;
+action_rows find_action_rows() {
+    action_rows a = {};
+    int n = 0;
+    for (int i = 0; i < SETTING_ROW_COUNT; i++)
+        if (SETTING_ROWS[i].kind == SETTING_KEY && n < ACTION_COUNT) a.row[n++] = i;
+    return a;
 }
 
-int setting_of_name(const char* name) {
-    for (int i = 0; i < SET_COUNT; i++)
-        if (same_text(name, setting_name(i))) return i;
-    return -1;
+const setting_row& action_row(int action) {
+    static const action_rows rows = find_action_rows();
+    return SETTING_ROWS[rows.row[action]];
+}
+
+uint8_t* byte_field(settings* s, const setting_row& row) { return reinterpret_cast<uint8_t*>(s) + row.field; }
+const uint8_t* byte_field(const settings* s, const setting_row& row) {
+    return reinterpret_cast<const uint8_t*>(s) + row.field;
+}
+int32_t* number_field(settings* s, const setting_row& row) { return reinterpret_cast<int32_t*>(byte_field(s, row)); }
+int32_t number_value(const settings* s, const setting_row& row) {
+    return *reinterpret_cast<const int32_t*>(byte_field(s, row));
+}
+uint16_t* key_field(settings* s, const setting_row& row) { return reinterpret_cast<uint16_t*>(byte_field(s, row)); }
+uint16_t key_value(const settings* s, const setting_row& row) {
+    return *reinterpret_cast<const uint16_t*>(byte_field(s, row));
 }
 
 // A whole decimal number without sign; false when anything else is there or
@@ -105,13 +108,66 @@ struct parse_run {
     settings* s;
     settings_complaint complain;
     void* user;
-    int set_on_line[SET_COUNT];  // 0: not set by the file
+    int set_on_line[SETTING_ROWS_MOST];  // 0: not set by the file
 };
 
 void say(parse_run* run, int line, const char* format, const char* a = "", const char* b = "") {
-    char sentence[256];
+    char sentence[512];
     std::snprintf(sentence, sizeof sentence, format, a, b);
     run->complain(line, sentence, run->user);
+}
+
+// "mode, fps, ... display or key_left, ..., key_bomb": the plain settings, then
+// the keys.
+void list_settings(char* out, size_t size) {
+    size_t at = 0;
+    out[0] = 0;
+    auto add = [&](const char* text) {
+        int n = std::snprintf(out + at, size - at, "%s", text);
+        if (n > 0) at = std::min(size - 1, at + size_t(n));
+    };
+    bool any = false, keys_begun = false;
+    for (int keys = 0; keys < 2; keys++)
+        for (int i = 0; i < SETTING_ROW_COUNT; i++) {
+            const setting_row& row = SETTING_ROWS[i];
+            if ((row.kind == SETTING_KEY) != (keys == 1)) continue;
+            if (any) add(keys == 1 && !keys_begun ? " or " : ", ");
+            add(row.name);
+            any = true;
+            keys_begun = keys == 1;
+        }
+}
+
+// Reads `value` into the row's field; false, leaving it, when it is no value of the row's kind.
+bool read_value(const setting_row& row, const char* value, settings* s) {
+    switch (row.kind) {
+        case SETTING_WORDS:
+            for (uint8_t i = 0; i < 2; i++)
+                if (same_text(value, row.words[i])) {
+                    *byte_field(s, row) = i;
+                    return true;
+                }
+            return false;
+        case SETTING_NUMBER: {
+            int32_t v = 0;
+            if (!read_number(value, row.max, &v) || v < row.min) return false;
+            *number_field(s, row) = v;
+            return true;
+        }
+        case SETTING_SWITCH: return read_switch(value, byte_field(s, row));
+        case SETTING_WINDOW: {
+            int32_t* w = number_field(s, row);
+            return read_window(value, &w[0], &w[1]);
+        }
+        case SETTING_DISPLAY: {
+            int32_t v = 0;
+            if (!same_text(value, "auto") && (!read_number(value, row.max, &v) || v < row.min)) return false;
+            *number_field(s, row) = v;
+            return true;
+        }
+        case SETTING_KEY: return key_of_name(value, key_field(s, row));
+        default: return false;
+    }
 }
 
 // One line with its end cut off; `length` excludes the end.
@@ -131,70 +187,28 @@ void parse_line(parse_run* run, int line_number, char* line) {
     *name_end = 0;
     char* value = equals + 1;
     while (*value == ' ' || *value == '\t') value++;
-    int which = setting_of_name(p);
-    if (which < 0) {
+    const setting_row* row = setting_row_named(p);
+    if (!row) {
         char shown[40];
         std::snprintf(shown, sizeof shown, "%s", p);
         for (char* c = shown; *c; c++)
             if ((unsigned char)*c < 32 || (unsigned char)*c > 126) *c = '?';
-        say(run, line_number,
-            "\"%s\" is no setting; expected mode, fps, smooth, sound, fullscreen, integer_scaling, window, "
-            "display, timer or key_left, key_right, key_jump, key_door, key_fire, key_fire_up, key_bomb",
-            shown);
+        char names[400];
+        list_settings(names, sizeof names);
+        say(run, line_number, "\"%s\" is no setting; expected %s", shown, names);
         return;
     }
-    const char* name = setting_name(which);
+    int which = int(row - SETTING_ROWS);
     if (run->set_on_line[which] != 0) {
         char earlier[16];
         std::snprintf(earlier, sizeof earlier, "%d", run->set_on_line[which]);
-        say(run, line_number, "%s was already set on line %s, which counts", name, earlier);
+        say(run, line_number, "%s was already set on line %s, which counts", row->name, earlier);
         return;
     }
-    settings* s = run->s;
-    bool ok = false;
-    const char* expected = "";
-    switch (which) {
-        case SET_MODE:
-            if (same_text(value, "IMPROVED") || same_text(value, "ORIGINAL")) {
-                s->original = same_text(value, "ORIGINAL");
-                ok = true;
-            }
-            expected = "IMPROVED or ORIGINAL";
-            break;
-        case SET_FPS: {
-            int32_t fps = 0;
-            ok = read_number(value, SETTINGS_MAX_FPS, &fps) && fps >= SETTINGS_MIN_FPS;
-            if (ok) s->fps = fps;
-            expected = "a whole number from 10 to 500";
-            break;
-        }
-        case SET_SMOOTH: ok = read_switch(value, &s->smooth); expected = "on or off"; break;
-        case SET_SOUND: ok = read_switch(value, &s->sound); expected = "on or off"; break;
-        case SET_FULLSCREEN: ok = read_switch(value, &s->fullscreen); expected = "on or off"; break;
-        case SET_INTEGER_SCALING: ok = read_switch(value, &s->integer_scaling); expected = "on or off"; break;
-        case SET_TIMER: ok = read_switch(value, &s->timer); expected = "on or off"; break;
-        case SET_WINDOW:
-            ok = read_window(value, &s->window_w, &s->window_h);
-            expected = "WIDTHxHEIGHT, at least 320x240 and at most 16384 a side, or auto";
-            break;
-        case SET_DISPLAY: {
-            int32_t d = 0;
-            ok = same_text(value, "auto") || (read_number(value, MAX_DISPLAY, &d) && d >= 1);
-            if (ok) s->display = d;
-            expected = "a display number from 1 to 64, or auto for the primary one";
-            break;
-        }
-        default: {
-            uint16_t usage = 0;
-            ok = key_of_name(value, &usage);
-            if (ok) s->keys[which - SET_FIRST_KEY] = usage;
-            expected = "a key: A to Z, 0 to 9, Space, Left, Right, Up, Down, Keypad0 to Keypad9 or another "
-                       "name from brimwald(6)";
-            break;
-        }
-    }
-    if (!ok) {
-        say(run, line_number, "%s must be %s", name, expected);
+    if (!read_value(*row, value, run->s)) {
+        char expected[200];
+        setting_expected(row, expected, sizeof expected);
+        say(run, line_number, "%s must be %s", row->name, expected);
         return;
     }
     run->set_on_line[which] = line_number;
@@ -204,34 +218,152 @@ void parse_line(parse_run* run, int line_number, char* line) {
 // way, back to its default key, until no two share one. The defaults share
 // none, so this ends.
 void settle_keys(parse_run* run, const settings* defaults) {
+    auto line_of = [run](int action) { return run->set_on_line[&action_row(action) - SETTING_ROWS]; };
     for (;;) {
         int give_way = -1, other = -1;
         for (int a = 0; a < ACTION_COUNT && give_way < 0; a++)
             for (int b = a + 1; b < ACTION_COUNT && give_way < 0; b++) {
                 if (run->s->keys[a] != run->s->keys[b]) continue;
-                bool a_later = run->set_on_line[SET_FIRST_KEY + a] > run->set_on_line[SET_FIRST_KEY + b];
+                bool a_later = line_of(a) > line_of(b);
                 give_way = a_later ? a : b;
                 other = a_later ? b : a;
             }
         if (give_way < 0) return;
         char sentence[160];
         std::snprintf(sentence, sizeof sentence, "%s is already the key of %s; %s stays %s",
-                      key_name(run->s->keys[give_way]), ACTIONS[other].setting, ACTIONS[give_way].setting,
+                      key_name(run->s->keys[give_way]), action_row(other).name, action_row(give_way).name,
                       key_name(defaults->keys[give_way]));
-        run->complain(run->set_on_line[SET_FIRST_KEY + give_way], sentence, run->user);
+        int at = int(&action_row(give_way) - SETTING_ROWS);
+        run->complain(run->set_on_line[at], sentence, run->user);
         run->s->keys[give_way] = defaults->keys[give_way];
-        run->set_on_line[SET_FIRST_KEY + give_way] = 0;
+        run->set_on_line[at] = 0;
+    }
+}
+
+// The row's value as the file writes it.
+void format_value(const setting_row& row, const settings* s, char* out, size_t size) {
+    static const char* const ON[2] = {"off", "on"};
+    switch (row.kind) {
+        case SETTING_WORDS: std::snprintf(out, size, "%s", row.words[*byte_field(s, row) != 0]); break;
+        case SETTING_NUMBER: std::snprintf(out, size, "%d", int(number_value(s, row))); break;
+        case SETTING_SWITCH: std::snprintf(out, size, "%s", ON[*byte_field(s, row) != 0]); break;
+        case SETTING_WINDOW: {
+            const int32_t* w = reinterpret_cast<const int32_t*>(byte_field(s, row));
+            if (w[0] == 0)
+                std::snprintf(out, size, "auto");
+            else
+                std::snprintf(out, size, "%dx%d", int(w[0]), int(w[1]));
+            break;
+        }
+        case SETTING_DISPLAY:
+            if (number_value(s, row) > 0)
+                std::snprintf(out, size, "%d", int(number_value(s, row)));
+            else
+                std::snprintf(out, size, "auto");
+            break;
+        case SETTING_KEY: {
+            const char* name = key_name(key_value(s, row));
+            if (!name) name = key_name(uint16_t(row.initial));
+            std::snprintf(out, size, "%s", name);
+            break;
+        }
+        default: out[0] = 0; break;
     }
 }
 
 }  // namespace
 
+// ---- the table -------------------------------------------------------------------
+
+#define FIELD(name) offsetof(settings, name)
+#define KEY_FIELD(action) (offsetof(settings, keys) + sizeof(uint16_t) * (action))
+
+const setting_row SETTING_ROWS[] = {
+    {"mode", "IMPROVED (smooth drawing) or ORIGINAL (the DOS game's timing); F9 switches.", SETTING_WORDS, 0, 1,
+     FIELD(original), 0, {"IMPROVED", "ORIGINAL"}, 0, nullptr},
+    {"fps", "Frames a second of IMPROVED drawing, %d to %d; F6 switches between 30 and 60.", SETTING_NUMBER,
+     SETTINGS_MIN_FPS, SETTINGS_MAX_FPS, FIELD(fps), 30, {}, 0, nullptr},
+    {"smooth", "Smooth drawing between game frames in IMPROVED mode, on or off; F8 switches.", SETTING_SWITCH, 0, 1,
+     FIELD(smooth), 1, {}, 0, nullptr},
+    {"sound", "Sound, on or off; Ctrl+S switches.", SETTING_SWITCH, 0, 1, FIELD(sound), 1, {}, 0, nullptr},
+    {"fullscreen", "Fullscreen on the whole desktop, on or off; Alt+Enter switches.", SETTING_SWITCH, 0, 1,
+     FIELD(fullscreen), 0, {}, 0, nullptr},
+    {"integer_scaling", "In fullscreen, only whole multiples of the picture (sharp pixels, black borders).",
+     SETTING_SWITCH, 0, 1, FIELD(integer_scaling), 0, {}, 0, nullptr},
+    {"window", "The window's size in pixels, WIDTHxHEIGHT, or auto for one that suits the display.",
+     SETTING_WINDOW, 0, 0, FIELD(window_w), 0, {}, 0, nullptr},
+    {"display", "The display the game opens on, 1 for the first, or auto for the primary one.", SETTING_DISPLAY, 1,
+     MAX_DISPLAY, FIELD(display), 0, {}, 0, nullptr},
+    {"timer", "The run timer under the play area in IMPROVED mode, on or off; F4 switches.", SETTING_SWITCH, 0, 1,
+     FIELD(timer), 0, {}, 0, nullptr},
+    {"key_left", "Walk left.", SETTING_KEY, 0, 0, KEY_FIELD(ACTION_LEFT), 80, {}, 75,
+     "\n# The keys of the game's actions: A to Z, 0 to 9, Space, Left, Right, Up, Down,\n"
+     "# Keypad0 to Keypad9 and the other names that brimwald(6) lists.\n"},
+    {"key_right", "Walk right.", SETTING_KEY, 0, 0, KEY_FIELD(ACTION_RIGHT), 79, {}, 77, nullptr},
+    {"key_jump", "Jump (held longer, higher).", SETTING_KEY, 0, 0, KEY_FIELD(ACTION_JUMP), 82, {}, 72, nullptr},
+    {"key_door", "Go through a door.", SETTING_KEY, 0, 0, KEY_FIELD(ACTION_DOOR), 81, {}, 80, nullptr},
+    {"key_fire", "Fire sideways.", SETTING_KEY, 0, 0, KEY_FIELD(ACTION_FIRE), 44, {}, 57, nullptr},
+    {"key_fire_up", "Fire upward.", SETTING_KEY, 0, 0, KEY_FIELD(ACTION_FIRE_UP), 93, {}, 76, nullptr},
+    {"key_bomb", "Drop a bomb.", SETTING_KEY, 0, 0, KEY_FIELD(ACTION_BOMB), 16, {}, 50, nullptr},
+    // F2, F3 and Delete: keys no edition uses otherwise, which a page can keep from the browser.
+    {"key_quick_save",
+     "IMPROVED mode: save the game as it stands (a game aided by a load or a\n# rewind keeps no high score).",
+     SETTING_KEY, 0, 0, KEY_FIELD(ACTION_QUICK_SAVE), 59, {}, 60, nullptr},
+    {"key_quick_load", "Load the game saved last.", SETTING_KEY, 0, 0, KEY_FIELD(ACTION_QUICK_LOAD), 60, {}, 61,
+     nullptr},
+    {"key_rewind", "Run the game backwards while held, up to a minute.", SETTING_KEY, 0, 0, KEY_FIELD(ACTION_REWIND),
+     76, {}, 83, nullptr},
+};
+const int SETTING_ROW_COUNT = int(sizeof SETTING_ROWS / sizeof SETTING_ROWS[0]);
+static_assert(sizeof SETTING_ROWS / sizeof SETTING_ROWS[0] <= SETTING_ROWS_MOST);
+static_assert(offsetof(settings, window_h) == offsetof(settings, window_w) + sizeof(int32_t),
+              "a window row reads its height right after its width");
+
+#undef FIELD
+#undef KEY_FIELD
+
+const setting_row* setting_row_named(const char* name) {
+    for (int i = 0; i < SETTING_ROW_COUNT; i++)
+        if (same_text(name, SETTING_ROWS[i].name)) return &SETTING_ROWS[i];
+    return nullptr;
+}
+
+void setting_expected(const setting_row* row, char* out, size_t size) {
+    switch (row->kind) {
+        case SETTING_WORDS: std::snprintf(out, size, "%s or %s", row->words[0], row->words[1]); break;
+        case SETTING_NUMBER: std::snprintf(out, size, "a whole number from %d to %d", int(row->min), int(row->max)); break;
+        case SETTING_SWITCH: std::snprintf(out, size, "on or off"); break;
+        case SETTING_WINDOW:
+            std::snprintf(out, size, "WIDTHxHEIGHT, at least %dx%d and at most %d a side, or auto", int(WINDOW_MIN_W),
+                          int(WINDOW_MIN_H), int(WINDOW_MAX_SIDE));
+            break;
+        case SETTING_DISPLAY:
+            std::snprintf(out, size, "a display number from %d to %d, or auto for the primary one", int(row->min),
+                          int(row->max));
+            break;
+        case SETTING_KEY:
+            std::snprintf(out, size,
+                          "a key: A to Z, 0 to 9, Space, Left, Right, Up, Down, Keypad0 to Keypad9 or another name "
+                          "from brimwald(6)");
+            break;
+        default: out[0] = 0; break;
+    }
+}
+
 void default_settings(settings* s) {
     *s = {};
-    s->fps = 30;
-    s->smooth = 1;
-    s->sound = 1;
-    for (int a = 0; a < ACTION_COUNT; a++) s->keys[a] = ACTIONS[a].default_key;
+    for (int i = 0; i < SETTING_ROW_COUNT; i++) {
+        const setting_row& row = SETTING_ROWS[i];
+        switch (row.kind) {
+            case SETTING_WORDS:
+            case SETTING_SWITCH: *byte_field(s, row) = uint8_t(row.initial); break;
+            case SETTING_NUMBER:
+            case SETTING_DISPLAY: *number_field(s, row) = row.initial; break;
+            case SETTING_WINDOW: number_field(s, row)[0] = number_field(s, row)[1] = row.initial; break;
+            case SETTING_KEY: *key_field(s, row) = uint16_t(row.initial); break;
+            default: break;
+        }
+    }
 }
 
 bool read_window_size(const char* text, int32_t* w, int32_t* h) {
@@ -248,9 +380,9 @@ bool read_window_size(const char* text, int32_t* w, int32_t* h) {
     return true;
 }
 
-const char* action_setting_name(int action) { return ACTIONS[action].setting; }
+const char* action_setting_name(int action) { return action_row(action).name; }
 
-uint8_t action_code(int action) { return ACTIONS[action].code; }
+uint8_t action_code(int action) { return action_row(action).code; }
 
 bool key_of_name(const char* name, uint16_t* usage) {
     if (name[0] != 0 && name[1] == 0) {
@@ -321,66 +453,27 @@ void parse_settings(const char* text, size_t size, settings* s, settings_complai
 }
 
 size_t format_settings(const settings* s, char* out, size_t size) {
-    settings defaults;
-    default_settings(&defaults);
-    const char* keys[ACTION_COUNT];
-    for (int a = 0; a < ACTION_COUNT; a++) {
-        keys[a] = key_name(s->keys[a]);
-        if (!keys[a]) keys[a] = key_name(defaults.keys[a]);
-    }
-    char display[16];
-    if (s->display > 0)
-        std::snprintf(display, sizeof display, "%d", s->display);
-    else
-        std::snprintf(display, sizeof display, "auto");
-    char window[32];
-    if (s->window_w == 0)
-        std::snprintf(window, sizeof window, "auto");
-    else
-        std::snprintf(window, sizeof window, "%dx%d", s->window_w, s->window_h);
-    const char* on[2] = {"off", "on"};
-    int n = std::snprintf(
-        out, size,
-        "# Brimwald's settings. The game writes this file again whenever a setting\n"
+    size_t at = 0;
+    out[0] = 0;
+    auto add = [&](const char* format, const char* a = "", const char* b = "") {
+        int n = std::snprintf(out + at, size - at, format, a, b);
+        if (n > 0) at = std::min(size - 1, at + size_t(n));
+    };
+    add("# Brimwald's settings. The game writes this file again whenever a setting\n"
         "# changes in play; options on the command line win over it for one run.\n"
-        "\n"
-        "# IMPROVED (smooth drawing) or ORIGINAL (the DOS game's timing); F9 switches.\n"
-        "mode = %s\n"
-        "# Frames a second of IMPROVED drawing, 10 to 500; F6 switches between 30 and 60.\n"
-        "fps = %d\n"
-        "# Smooth drawing between game frames in IMPROVED mode, on or off; F8 switches.\n"
-        "smooth = %s\n"
-        "# Sound, on or off; Ctrl+S switches.\n"
-        "sound = %s\n"
-        "# Fullscreen on the whole desktop, on or off; Alt+Enter switches.\n"
-        "fullscreen = %s\n"
-        "# In fullscreen, only whole multiples of the picture (sharp pixels, black borders).\n"
-        "integer_scaling = %s\n"
-        "# The window's size in pixels, WIDTHxHEIGHT, or auto for one that suits the display.\n"
-        "window = %s\n"
-        "# The display the game opens on, 1 for the first, or auto for the primary one.\n"
-        "display = %s\n"
-        "# The run timer under the play area in IMPROVED mode, on or off; F4 switches.\n"
-        "timer = %s\n"
-        "\n"
-        "# The keys of the game's actions: A to Z, 0 to 9, Space, Left, Right, Up, Down,\n"
-        "# Keypad0 to Keypad9 and the other names that brimwald(6) lists.\n"
-        "# Walk left.\n"
-        "key_left = %s\n"
-        "# Walk right.\n"
-        "key_right = %s\n"
-        "# Jump (held longer, higher).\n"
-        "key_jump = %s\n"
-        "# Go through a door.\n"
-        "key_door = %s\n"
-        "# Fire sideways.\n"
-        "key_fire = %s\n"
-        "# Fire upward.\n"
-        "key_fire_up = %s\n"
-        "# Drop a bomb.\n"
-        "key_bomb = %s\n",
-        s->original ? "ORIGINAL" : "IMPROVED", s->fps, on[s->smooth != 0], on[s->sound != 0],
-        on[s->fullscreen != 0], on[s->integer_scaling != 0], window, display, on[s->timer != 0], keys[ACTION_LEFT], keys[ACTION_RIGHT], keys[ACTION_JUMP],
-        keys[ACTION_DOOR], keys[ACTION_FIRE], keys[ACTION_FIRE_UP], keys[ACTION_BOMB]);
-    return n < 0 ? 0 : size_t(n) < size ? size_t(n) : size - 1;
+        "\n");
+    for (int i = 0; i < SETTING_ROW_COUNT; i++) {
+        const setting_row& row = SETTING_ROWS[i];
+        if (row.heading) add("%s", row.heading);
+        char comment[200];
+        if (row.kind == SETTING_NUMBER)
+            std::snprintf(comment, sizeof comment, row.comment, int(row.min), int(row.max));
+        else
+            std::snprintf(comment, sizeof comment, "%s", row.comment);
+        char value[32];
+        format_value(row, s, value, sizeof value);
+        add("# %s\n", comment);
+        add("%s = %s\n", row.name, value);
+    }
+    return at;
 }

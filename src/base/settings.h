@@ -8,6 +8,7 @@
 // The game's actions that a player can give another key.
 enum : uint8_t {
     ACTION_LEFT, ACTION_RIGHT, ACTION_JUMP, ACTION_DOOR, ACTION_FIRE, ACTION_FIRE_UP, ACTION_BOMB,
+    ACTION_QUICK_SAVE, ACTION_QUICK_LOAD, ACTION_REWIND,
     ACTION_COUNT,
 };
 
@@ -36,6 +37,45 @@ struct settings {
     // names a physical key whatever the layout).
     uint16_t keys[ACTION_COUNT];
 };
+
+// ---- the table of settings --------------------------------------------------
+
+// How a setting's value is written in the file.
+enum : uint8_t {
+    SETTING_WORDS,    // one of two words, for 0 and 1 (a uint8_t)
+    SETTING_NUMBER,   // a whole number from min to max (an int32_t)
+    SETTING_SWITCH,   // on or off (a uint8_t)
+    SETTING_WINDOW,   // WIDTHxHEIGHT, or auto for 0 by 0 (window_w and window_h)
+    SETTING_DISPLAY,  // a number from min to max, or auto for 0 (an int32_t)
+    SETTING_KEY,      // a key's name (a uint16_t USB usage); the rows of the actions, in their order
+};
+
+// One setting: its line in the file, its comment there, its value's kind and
+// bounds, where it lives in the record and what it starts as. Reading,
+// writing, the messages and --help's ranges all come from these rows; a new
+// setting is a new row (and its field in `settings`).
+struct setting_row {
+    const char* name;
+    // The line above it in the file, without "# "; a number's has its range
+    // as "%d to %d".
+    const char* comment;
+    uint8_t kind;
+    int32_t min, max;      // SETTING_NUMBER and SETTING_DISPLAY
+    size_t field;          // offsetof(settings, ...)
+    int32_t initial;       // the default; a key's USB usage
+    const char* words[2];  // SETTING_WORDS: the words for 0 and 1
+    uint8_t code;          // SETTING_KEY: the XT scan code the game reads for the action
+    const char* heading;   // written before the row's comment, when the row begins a group
+};
+
+// Room the reader keeps for the rows.
+constexpr int SETTING_ROWS_MOST = 64;
+extern const setting_row SETTING_ROWS[];
+extern const int SETTING_ROW_COUNT;
+// The row of that name (case ignored), or null.
+const setting_row* setting_row_named(const char* name);
+// What a value of the row must be, for messages: "a whole number from 10 to 500".
+void setting_expected(const setting_row* row, char* out, size_t size);
 
 void default_settings(settings* s);
 

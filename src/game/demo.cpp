@@ -10,6 +10,7 @@
 #include "assets/files.h"
 #include "assets/sha256.h"
 #include "base/bytes.h"
+#include "base/settings.h"
 #include "game/game.h"
 
 namespace {
@@ -172,8 +173,9 @@ bool demo_decode_header(const uint8_t* bytes, size_t size, const char* name, dem
     h->key_repeat = (flags & DEMO_FLAG_KEY_REPEAT) != 0;
     h->no_sound = (flags & DEMO_FLAG_NO_SOUND) != 0;
     h->fps = get_i32(&in);
-    if (h->fps != 0 && (h->fps < 10 || h->fps > 500)) {
-        say(msg, msg_size, "%s: the header's frame rate %ld is impossible (0, or 10 to 500)", name, long(h->fps));
+    if (h->fps != 0 && (h->fps < SETTINGS_MIN_FPS || h->fps > SETTINGS_MAX_FPS)) {
+        say(msg, msg_size, "%s: the header's frame rate %ld is impossible (0, or %d to %d)", name, long(h->fps),
+            int(SETTINGS_MIN_FPS), int(SETTINGS_MAX_FPS));
         return false;
     }
     h->seed = get_u32(&in);
@@ -539,7 +541,9 @@ uint64_t game_digest(const game_state* g) {
     for (const high_score& e : g->high_scores) {
         // The name as far as it goes: what lies past its end is nobody's.
         size_t n = strnlen(e.name, sizeof e.name);
-        d.value(n);
+        // Eight bytes on every edition, as a 64-bit desktop has always hashed it:
+        // a size_t is four in the page, whose digests then matched no other edition's.
+        d.value(uint64_t(n));
         d.bytes(e.name, n);
         d.value(e.score);
     }

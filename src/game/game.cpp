@@ -3,11 +3,12 @@
 #include "game/game.h"
 
 #include <csetjmp>
-#include <cstdlib>
 #include <cstring>
 
 #include "base/check.h"
 #include "game/doors.h"
+#include "game/input.h"
+#include "game/state_keys.h"
 #include "host/audio.h"
 #include "render/screens.h"
 #include "render/text.h"
@@ -19,11 +20,15 @@ constexpr uint8_t NEW_GAME_LIVES = 6;
 constexpr int MAP_PICTURE = 1;
 
 // One instance each for the whole process: the live game, the copy the
-// lookahead steps ahead, and the point the copy's waits jump back to.
+// lookahead steps ahead, the point the copy's waits jump back to, and the
+// point a quit returns to.
 game_state live;
 game_state ahead;
 std::jmp_buf ahead_return;
 bool ahead_running = false;
+std::jmp_buf quit_return;
+bool quit_armed = false;
+int quit_status = 0;
 
 void set_up(game_state* g, const asset_set* set, const game_options* o) {
     std::memset(static_cast<void*>(g), 0, sizeof *g);
@@ -53,6 +58,7 @@ void set_up(game_state* g, const asset_set* set, const game_options* o) {
         std::memcpy(g->high_scores, o->high_scores, sizeof g->high_scores);
     else
         load_high_scores(g->high_scores, g->score_path);
+    state_keys_start(g, o->saves_in_memory);
 }
 
 // Lives, score and items of a fresh game, entered at `entry`.
@@ -69,15 +75,22 @@ void begin_game(game_state* g, entry_point entry) {
     g->companion_active = 0;
     g->invulnerable_timer = 0;
     g->high_jump_timer = 0;
+    state_new_game(g);
 }
 
 void new_game(game_state* g) {
     refill_energy(g);
     int place = score_place(g->high_scores, g->score);
-    if (place >= 1 && place <= HIGH_SCORES) enter_high_score(g, place);
+    // An aided game's score never enters the table: aided and unaided games do not mix there.
+    if (place >= 1 && place <= HIGH_SCORES && g->aided)
+        show_notice(g, "AIDED: SCORE NOT LISTED");
+    else if (place >= 1 && place <= HIGH_SCORES)
+        enter_high_score(g, place);
     play_tune(g, TUNE_TITLE);
     begin_game(g, GAME_START);
+    g->title_offer = continue_waits(g);
     title_screen(g);
+    g->title_offer = 0;
 }
 
 // A game started on a chosen level: no title, and past the lobby the weapon
@@ -116,12 +129,19 @@ void drop_power_ups(game_state* g) {
     }
 }
 
-}  // namespace
+struct game_run {
+    const asset_set* set;
+    const game_options* options;
+};
 
-void run_game(const asset_set* set, const game_options* options) {
+// Games follow one another until a quit jumps out of them (the set-up's host
+// calls included: a playback may end there).
+void play_games(void* user) {
     game_state* g = &live;
-    set_up(g, set, options);
+    const game_options* options = static_cast<game_run*>(user)->options;
+    set_up(g, static_cast<game_run*>(user)->set, options);
     bool started = options->start_level >= 1 && options->start_level <= LEVEL_COUNT;
+    bool continuing = !started && options->continue_game;
     for (;;) {
         g->level = 1;
         g->object_count = 0;
@@ -130,6 +150,11 @@ void run_game(const asset_set* set, const game_options* options) {
         if (started) {
             start_game_on(g, options->start_level, options->start_entry);
             started = title = false;
+        } else if (continuing) {
+            // Level 1 is set up as a new game's; the first play frame then loads the kept game over it.
+            start_game_on(g, 1, GAME_START);
+            g->state_request = STATE_CONTINUE;
+            continuing = title = false;
         }
         do {
             g->score_changed = 1;
@@ -155,7 +180,27 @@ void run_game(const asset_set* set, const game_options* options) {
             player->kind = KIND_PLAYER;
             if (g->level >= 2 && g->level <= 16) map_screen(g, MAP_PICTURE, true);
         } while (g->lives != 0);
+        state_game_finished(g);
     }
+}
+
+}  // namespace
+
+int play_until_quit(void (*body)(void* user), void* user) {
+    CHECK(!quit_armed);
+    quit_armed = true;
+    if (setjmp(quit_return) != 0) {
+        quit_armed = false;
+        return quit_status;
+    }
+    body(user);
+    quit_armed = false;
+    return -1;
+}
+
+int run_game(const asset_set* set, const game_options* options) {
+    game_run run = {set, options};
+    return play_until_quit(play_games, &run);
 }
 
 bool left_edge_entry(const asset_set* set, int level, entry_point* out) {
@@ -200,12 +245,20 @@ bool level_start_entry(const asset_set* set, int level, entry_point* out) {
 void quit_game(game_state* g) {
     leave_lookahead(g);
     if (g->entry_open) keep_high_score(g);
-    std::exit(0);
+    state_keep_on_quit(g);
+    end_game(0);
 }
 
-// The jump is a longjmp rather than an exception: it allocates nothing, and
-// every frame it crosses (the world's operations and the waits' first step)
-// is plain code over the state that owns nothing to clean up.
+// Both jumps are longjmps rather than exceptions: they allocate nothing, and
+// every frame they cross (the games' loop, the world's operations, the waits
+// and the host calls inside them) is plain code over the state that owns
+// nothing to clean up.
+void end_game(int status) {
+    CHECK(quit_armed);
+    quit_status = status;
+    std::longjmp(quit_return, 1);
+}
+
 void setting_changed(const game_state* g, int setting) {
     if (!g->lookahead && g->setting_hook) g->setting_hook(g, setting, g->setting_user);
 }

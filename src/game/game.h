@@ -57,6 +57,11 @@ struct game_options {
     uint8_t scores_read_only;
     // The table to start with; null reads it from score_path.
     const high_score* high_scores;
+    // The first game goes on from the game kept when the last one quit (--continue).
+    uint8_t continue_game;
+    // Saves live in memory only, starting with none: a recording and its
+    // playback see the same saves whatever lies on the disk.
+    uint8_t saves_in_memory;
 };
 
 // The settings the player switches in play: F9, F6, F8, Ctrl+S and F4.
@@ -169,6 +174,12 @@ struct game_state {
     frame_pacer pacer;
     uint8_t redraw;
     uint32_t next_scene_id;
+
+    // Saves and the rewind (IMPROVED mode).
+    uint8_t aided;          // a save was loaded or time rewound in this game
+    uint8_t state_request;  // STATE_*, served at the top of the next play frame
+    uint8_t rewind_held;
+    uint8_t title_offer;    // the title offers to continue the last game
 };
 
 // The lookahead copies the state byte for byte.
@@ -190,13 +201,25 @@ bool left_edge_entry(const asset_set* set, int level, entry_point* out);
 bool level_start_entry(const asset_set* set, int level, entry_point* out);
 
 // Called by start-up with a set that passed the needs check. Games follow one
-// another until the player quits, which ends the process with status 0.
-[[noreturn]] void run_game(const asset_set* set, const game_options* options);
+// another until the player quits; then it returns 0 (or end_game's status) to
+// its caller, which ends the program.
+int run_game(const asset_set* set, const game_options* options);
+
+// Runs body(user) with the point that a quit returns to: the status the game
+// ended with, or -1 when body returned by itself. run_game runs its games in
+// it; the tests' worlds, stepped frame by frame, run in it too.
+int play_until_quit(void (*body)(void* user), void* user);
 
 // Called by the host's quit event, Ctrl+Q on level 1 and the door that ends the
 // game. In the lookahead copy it only leaves the lookahead; during the name
-// entry it first stores the score with the name typed so far.
+// entry it first stores the score with the name typed so far. Then as end_game(0).
 [[noreturn]] void quit_game(game_state* g);
+
+// Called by quit_game, and by the playback when the recording ends the game
+// from inside a host call: leaves every frame of the game for the return of
+// play_until_quit, with `status`. Never in the lookahead copy, whose waits
+// leave it before any host call.
+[[noreturn]] void end_game(int status);
 
 // Called by the option keys and Ctrl+S after the change: tells the host's
 // setting hook, unless g is the lookahead copy, whose changes are thrown away.

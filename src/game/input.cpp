@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "game/game.h"
+#include "game/state_keys.h"
 #include "host/audio.h"
 #include "host/host.h"
 
@@ -78,6 +79,10 @@ bool pump_input(game_state* g) {
             if (e.kind == HOST_KEY_DOWN) option_key(g, e.code);
             continue;
         }
+        if (is_state_key(e.code)) {
+            if (e.kind == HOST_KEY_DOWN || e.kind == HOST_KEY_UP) state_key(g, e.code, e.kind == HOST_KEY_DOWN);
+            continue;
+        }
         uint32_t now = host_ticks();
         if (e.kind == HOST_KEY_DOWN) {
             key_press(&g->keyboard, e.code);
@@ -98,6 +103,8 @@ bool pump_input(game_state* g) {
             seen = true;
         }
     }
+    // Shown as long as the title offers it.
+    if (g->title_offer) show_notice(g, "F3: CONTINUE LAST GAME");
     if (g->repeat_key != 0) {
         uint32_t now = host_ticks();
         if (int32_t(now - uint32_t(g->repeat_due)) >= 0) {

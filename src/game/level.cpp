@@ -13,9 +13,6 @@ namespace {
 constexpr int LEVEL_8 = 8;
 constexpr int LEVEL_3 = 3;
 
-bool rows_overlap(const box* b, int32_t top, int32_t bottom) { return b->top <= bottom && b->bottom >= top; }
-bool columns_overlap(const box* b, int32_t left, int32_t right) { return b->left <= right && b->right >= left; }
-
 }  // namespace
 
 void set_up_level(game_state* g) {
@@ -81,20 +78,11 @@ void gather_tile_boxes(game_state* g, int slot) {
         }
 }
 
+// The box list counts from 1.
 void move_horizontally(game_state* g, int slot) {
     object* o = &g->objects[slot];
     const sprite_frame* f = object_frame(g, o);
-    int32_t right = o->x + f->cols - 1, bottom = o->y + f->rows - 1;
-    int32_t dx = o->dx;
-    for (int k = 1; k <= g->box_count; k++) {
-        const box* b = &g->boxes[k];
-        if (b->box_class != BOX_SOLID || !rows_overlap(b, o->y, bottom)) continue;
-        if (dx > 0) {
-            if (b->left > right && b->left <= right + dx) dx = b->left - right - 1;
-        } else if (b->right < o->x && b->right >= o->x + dx) {
-            dx = b->right + 1 - o->x;
-        }
-    }
+    int32_t dx = limit_dx(g->boxes + 1, g->box_count, o->x, o->x + f->cols - 1, o->y, o->y + f->rows - 1, o->dx);
     o->dx = int8_t(dx);
     o->x = int16_t(o->x + dx);
 }
@@ -103,20 +91,7 @@ void move_vertically(game_state* g, int slot) {
     object* o = &g->objects[slot];
     int32_t right = o->x + object_frame(g, o)->cols - 1;
     int32_t bottom = o->y + frame_of(g, o->sprite, 1)->rows - 1;
-    bool down = o->dy > 0;
-    int32_t dy = o->dy;
-    if (dy <= 0 && o->y + dy < -10) dy = -10 - o->y;
-    for (int k = 1; k <= g->box_count; k++) {
-        const box* b = &g->boxes[k];
-        if (!columns_overlap(b, o->x, right)) continue;
-        if (down) {
-            bool stops = b->box_class == BOX_SOLID || b->box_class == BOX_CREATURE ||
-                         b->box_class == BOX_PLATFORM;
-            if (stops && b->top > bottom && b->top <= bottom + dy) dy = b->top - bottom - 1;
-        } else if (b->box_class == BOX_SOLID || b->box_class == BOX_PLAYER) {
-            if (b->bottom < o->y && b->bottom >= o->y + dy) dy = b->bottom - o->y + 1;
-        }
-    }
+    int32_t dy = limit_dy(g->boxes + 1, g->box_count, o->x, right, o->y, bottom, o->dy);
     o->dy = int8_t(dy);
     o->y = int16_t(o->y + dy);
 }
@@ -124,18 +99,16 @@ void move_vertically(game_state* g, int slot) {
 void find_footing(game_state* g, int slot) {
     object* o = &g->objects[slot];
     const sprite_frame* f = frame_of(g, o->sprite, 1);
-    for (int k = 1; k <= g->box_count; k++) {
-        const box* b = &g->boxes[k];
-        if (columns_overlap(b, o->x, o->x + f->cols - 1) && b->top == o->y + f->rows) {
-            o->box_index = uint8_t(k);
-            o->standing_on = b->box_class;
-            return;
-        }
+    int k = footing_box(g->boxes + 1, g->box_count, o->x, o->x + f->cols - 1, o->y + f->rows - 1);
+    if (k < 0) {
+        o->standing_on = 0;
+        return;
     }
-    o->standing_on = 0;
+    o->box_index = uint8_t(k + 1);
+    o->standing_on = g->boxes[k + 1].box_class;
 }
 
-bool is_standing(const object* o) { return o->standing_on == BOX_SOLID || o->standing_on == BOX_PLATFORM; }
+bool is_standing(const object* o) { return holds_up(o->standing_on); }
 
 void update_background_sprites(game_state* g) {
     int32_t s = g->scroll_column;

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "game/movement.h"
+
 struct game_state;
 struct object;
 
@@ -13,11 +15,6 @@ constexpr int PLAYFIELD_ROWS = 160;
 
 // Tile attributes that act in the game; every other value does nothing.
 enum : uint8_t { ATTRIBUTE_SOLID = 1, ATTRIBUTE_PLATFORM = 4, ATTRIBUTE_DEADLY = 5 };
-
-struct box {
-    int16_t left, top, right, bottom;  // columns and rows, inclusive
-    uint8_t box_class;
-};
 
 struct background_sprite {
     int16_t drawn_x;  // column, computed each frame

@@ -10,6 +10,7 @@
 #include "game/items.h"
 #include "game/level.h"
 #include "game/player.h"
+#include "game/state_keys.h"
 #include "game/tunes.h"
 #include "host/keyboard.h"
 #include "render/render.h"
@@ -122,7 +123,6 @@ void hurt_object(game_state* g, int slot, uint8_t amount) {
 
 namespace {
 
-constexpr int16_t FALL_LIMIT = 165;        // rows below which an object is lost
 constexpr int16_t RISE_LIMIT = -10;        // the dead player leaves the screen above it
 constexpr int32_t CULL_LEFT = 5;           // columns left of the screen an object may stray
 constexpr int32_t CULL_RIGHT = 28;         // and right of the scroll position
@@ -332,6 +332,7 @@ void play_level(game_state* g) {
     scene_list_reset(&g->scenes);
     reset_player_smoothing(g);
     for (;;) {
+        play_frame_point(g);
         if (tick_wait(g, 0)) return;
         g->run.game_frames++;
         g->run.level_frames++;
@@ -346,6 +347,7 @@ void play_level(game_state* g) {
         if (g->victory_countdown != 0) {
             g->victory_countdown--;
             if (g->victory_countdown < VICTORY_AT && g->screen.drawing_page == 0) {
+                state_game_finished(g);
                 victory_screen(g);
                 g->run.left_by = LEFT_VICTORY;
                 return;

@@ -7,6 +7,7 @@
 #include "game/game.h"
 #include "game/items.h"
 #include "game/level.h"
+#include "game/movement.h"
 #include "game/tunes.h"
 #include "host/host.h"
 #include "host/keyboard.h"
@@ -14,12 +15,8 @@
 
 namespace {
 
-constexpr int8_t JUMP_SPEED = -9;
-constexpr int8_t HIGH_JUMP_SPEED = -11;
-constexpr int8_t FALL_SPEED_LIMIT = 14;  // gravity adds while below it
-constexpr int BODY_W = 16;               // the body in pixels, whatever the pose
-constexpr int BODY_H = 19;
-constexpr int TOP_LIMIT = -10;
+constexpr int BODY_W = 8 * BODY_COLS;  // the body in pixels, whatever the pose
+constexpr int BODY_H = BODY_ROWS;
 constexpr int STALL_MS = 220;  // two groups late: the missed sub-steps are dropped
 constexpr int SUB_STEPS = 4;
 constexpr uint8_t WALK_STEP = 8;  // the walking pose advances once per four sub-steps
@@ -41,7 +38,7 @@ bool facing_right(const object* p) { return p->dx > 0 || (p->dx == 0 && p->frame
 
 // Gravity, softer while Up holds a rise.
 void fall(object* p, bool up) {
-    if (p->dy < FALL_SPEED_LIMIT) p->dy = int8_t(p->dy + (up && p->dy < 0 ? 1 : 2));
+    p->dy = int8_t(fall_speed(p->dy, up));
 }
 
 void airborne_pose(object* p) {

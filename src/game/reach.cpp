@@ -79,7 +79,7 @@ int edge_places(const level_view* v, int col, edge_place out[MAP_ROWS]) {
     return n;
 }
 
-int gather_tile_boxes(const level_view* v, const mover* m, tile_box out[MAX_TILE_BOXES]) {
+int gather_tile_boxes(const level_view* v, const mover* m, box out[MAX_TILE_BOXES]) {
     int n = 0;
     int c0 = m->x / 2 - 1 < 0 ? 0 : m->x / 2 - 1, c1 = (m->x + m->cols - 1) / 2 + 1;
     int r0 = m->y / 16 - 1 < 0 ? 0 : m->y / 16 - 1, r1 = (m->y + m->rows - 1) / 16 + 1;
@@ -88,56 +88,40 @@ int gather_tile_boxes(const level_view* v, const mover* m, tile_box out[MAX_TILE
     for (int c = c0; c <= c1; c++)
         for (int r = r0; r <= r1 && n < MAX_TILE_BOXES; r++) {
             int a = view_attribute(v, c, r);
-            if (a == BOX_SOLID || a == BOX_PLATFORM || a == BOX_DEADLY) out[n++] = {2 * c, 16 * r, 2 * c + 1, 16 * r + 15, a};
+            if (a == BOX_SOLID || a == BOX_PLATFORM || a == BOX_DEADLY)
+                out[n++] = {int16_t(2 * c), int16_t(16 * r), int16_t(2 * c + 1), int16_t(16 * r + 15), uint8_t(a)};
         }
     return n;
 }
 
-void mover_move_horizontally(mover* m, const tile_box* boxes, int n) {
-    for (int i = 0; i < n && m->dx != 0; i++) {
-        const tile_box& k = boxes[i];
-        int right = m->x + m->cols - 1;
-        if (k.attr != BOX_SOLID || k.top > m->y + m->rows - 1 || k.bottom < m->y) continue;
-        if (m->dx > 0 && k.left > right && k.left <= right + m->dx) m->dx = k.left - right - 1;
-        if (m->dx < 0 && k.right < m->x && k.right >= m->x + m->dx) m->dx = k.right + 1 - m->x;
-    }
+void mover_move_horizontally(mover* m, const box* boxes, int n) {
+    m->dx = limit_dx(boxes, n, m->x, m->x + m->cols - 1, m->y, m->y + m->rows - 1, m->dx);
     m->x += m->dx;
 }
 
-void mover_move_vertically(mover* m, const tile_box* boxes, int n) {
-    bool down = m->dy > 0;
-    if (!down && m->y + m->dy < -10) m->dy = -10 - m->y;
-    for (int i = 0; i < n; i++) {
-        const tile_box& k = boxes[i];
-        int bottom = m->y + m->rows - 1;
-        if (k.left > m->x + m->cols - 1 || k.right < m->x) continue;
-        if (down && k.attr != BOX_DEADLY && k.top > bottom && k.top <= bottom + m->dy) m->dy = k.top - bottom - 1;
-        if (!down && k.attr == BOX_SOLID && k.bottom < m->y && k.bottom >= m->y + m->dy) m->dy = k.bottom - m->y + 1;
-    }
+void mover_move_vertically(mover* m, const box* boxes, int n) {
+    m->dy = limit_dy(boxes, n, m->x, m->x + m->cols - 1, m->y, m->y + m->rows - 1, m->dy);
     m->y += m->dy;
 }
 
-bool mover_standing(const mover* m, const tile_box* boxes, int n) {
-    for (int i = 0; i < n; i++)
-        if (boxes[i].left <= m->x + m->cols - 1 && boxes[i].right >= m->x && boxes[i].top == m->y + m->rows)
-            return boxes[i].attr != BOX_DEADLY;
-    return false;
+bool mover_standing(const mover* m, const box* boxes, int n) {
+    int k = footing_box(boxes, n, m->x, m->x + m->cols - 1, m->y + m->rows - 1);
+    return k >= 0 && holds_up(boxes[k].box_class);
 }
 
-bool mover_touches_deadly(const mover* m, const tile_box* boxes, int n) {
+bool mover_touches_deadly(const mover* m, const box* boxes, int n) {
     for (int i = 0; i < n; i++)
-        if (boxes[i].attr == BOX_DEADLY && boxes[i].left <= m->x + m->cols - 1 && boxes[i].right >= m->x &&
-            boxes[i].bottom >= m->y && boxes[i].top <= m->y + m->rows - 1)
+        if (boxes[i].box_class == BOX_DEADLY && box_touches(&boxes[i], m->x, m->x + m->cols - 1, m->y, m->y + m->rows - 1))
             return true;
     return false;
 }
 
 namespace {
 
-// One frame of body_step against the boxes gathered around the body.
-bool step_among(body* b, int dir, bool up, const tile_box* boxes, int n, bool* stood) {
-    mover m = {b->x, b->y, dir, b->dy, BODY_COLS, BODY_ROWS};
-    if (m.dy < 14) m.dy += up && m.dy < 0 ? 1 : 2;
+// One frame of body_step against the boxes gathered around the body, as the
+// game's ORIGINAL update moves the player.
+bool step_among(body* b, int dir, bool up, const box* boxes, int n, bool* stood) {
+    mover m = {b->x, b->y, dir, fall_speed(b->dy, up), BODY_COLS, BODY_ROWS};
     if (m.dx != 0) mover_move_horizontally(&m, boxes, n);
     if (m.dy != 0) mover_move_vertically(&m, boxes, n);
     *stood = false;
@@ -145,16 +129,16 @@ bool step_among(body* b, int dir, bool up, const tile_box* boxes, int n, bool* s
     if (mover_touches_deadly(&m, boxes, n)) return false;
     if (mover_standing(&m, boxes, n)) {
         *stood = true;
-        if (up) b->dy = -9;
+        if (up) b->dy = JUMP_SPEED;
     }
-    return b->y <= 165;
+    return b->y <= FALL_LIMIT;
 }
 
 }  // namespace
 
 bool body_step(const level_view* v, body* b, int dir, bool up, bool* stood) {
     mover m = {b->x, b->y, dir, b->dy, BODY_COLS, BODY_ROWS};
-    tile_box boxes[MAX_TILE_BOXES];
+    box boxes[MAX_TILE_BOXES];
     int n = gather_tile_boxes(v, &m, boxes);
     return step_among(b, dir, up, boxes, n, stood);
 }
@@ -225,7 +209,7 @@ void reach_explore(const level_view* v, int level, const body* starts, int count
         body from = state_body(r->stack[--top]);
         // The boxes depend on the place only: gathered once for the six moves.
         mover around = {from.x, from.y, 0, 0, BODY_COLS, BODY_ROWS};
-        tile_box boxes[MAX_TILE_BOXES];
+        box boxes[MAX_TILE_BOXES];
         int n = gather_tile_boxes(v, &around, boxes);
         for (int dir = -1; dir <= 1; dir++)
             for (bool up : {false, true}) {
@@ -308,7 +292,7 @@ int blind_jumps_from(const level_view* v, body at, blind_jump out[MAX_BLIND_JUMP
                 then_safe = then_safe || (passed && !over_danger);
             }
             bool seen = b.x >= s && b.x + 1 < s + SCREEN_COLS;
-            if (!alive && b.y > 165 && then_safe && !seen) out[n++] = {dir, held, b.x};
+            if (!alive && b.y > FALL_LIMIT && then_safe && !seen) out[n++] = {dir, held, b.x};
         }
     }
     return n;

@@ -7,9 +7,8 @@
 #include <cstdint>
 
 #include "assets/assets.h"
+#include "game/movement.h"
 
-constexpr int BODY_COLS = 2;
-constexpr int BODY_ROWS = 19;
 constexpr int JUMP_RISE = 36;  // rows risen by a jump with Up held
 
 // One level as the game sees it: its map (a copy, so the passage can open),
@@ -44,11 +43,7 @@ struct edge_place {
 };
 int edge_places(const level_view* v, int col, edge_place out[MAP_ROWS]);
 
-// ---- the moves -------------------------------------------------------------
-
-struct tile_box {
-    int left, top, right, bottom, attr;
-};
+// ---- the moves: the game's own (game/movement.h) over the map's boxes ------
 
 // Anything that moves against the map's boxes: the player's body, a boss, the pacer.
 struct mover {
@@ -57,13 +52,13 @@ struct mover {
 
 constexpr int MAX_TILE_BOXES = 64;
 // The solid, platform and deadly tiles around a mover, as the game gathers them.
-int gather_tile_boxes(const level_view* v, const mover* m, tile_box out[MAX_TILE_BOXES]);
+int gather_tile_boxes(const level_view* v, const mover* m, box out[MAX_TILE_BOXES]);
 // Solid boxes shorten a sideways move; the shortened dx stays.
-void mover_move_horizontally(mover* m, const tile_box* boxes, int n);
+void mover_move_horizontally(mover* m, const box* boxes, int n);
 // A fall stops on solid ground and platforms, a rise under solid ground.
-void mover_move_vertically(mover* m, const tile_box* boxes, int n);
-bool mover_standing(const mover* m, const tile_box* boxes, int n);
-bool mover_touches_deadly(const mover* m, const tile_box* boxes, int n);
+void mover_move_vertically(mover* m, const box* boxes, int n);
+bool mover_standing(const mover* m, const box* boxes, int n);
+bool mover_touches_deadly(const mover* m, const box* boxes, int n);
 
 struct body {
     int x, y, dy;

@@ -81,8 +81,9 @@ struct host_present_counts {
 host_present_counts host_presents();
 // Called by the event poll for F12, and by tests: writes the last presented
 // frame (through its palette, a notice included) as a 320 by 200 PNG to the
-// first free brimwald-NNNN.png (0001 to 9999) of the current folder, never
-// overwriting a file. True with the name written; false with one sentence.
+// first free brimwald-NNNN.png (0001 to 9999) of the current folder (on
+// Windows of Pictures\Brimwald, made when missing), never overwriting a file.
+// True with the path written; false with one sentence.
 bool host_screenshot(char* name, size_t name_size, char* msg, size_t msg_size);
 // The window size that suits a display of that content scale and, when they
 // are known, those usable bounds.
@@ -97,7 +98,8 @@ void host_report_failure(const char* message);
 // desktop fullscreen, the 4:3 letterbox kept; the window comes back at its
 // former size and place. Returns whether the window is now fullscreen.
 bool host_toggle_fullscreen();
-// Registered to run at exit by the game; called directly by the viewer.
+// Called by the start-up as the program ends, once the game has returned, and
+// by the viewer.
 void host_teardown();
 
 // ---- clock and sleep -------------------------------------------------------

@@ -55,11 +55,10 @@ bool host_key(const SDL_KeyboardEvent& key) {
     }
     if (key.scancode == SDL_SCANCODE_F12) {
         if (key.down && !key.repeat) {
-            char name[32], msg[512];
-            // Play goes on either way; the line says what happened.
+            char name[600], msg[1024];
+            // Play goes on either way; the line (in the log too) says what happened.
             if (host_screenshot(name, sizeof name, msg, sizeof msg)) {
-                std::printf("brimwald: wrote %s\n", name);
-                std::fflush(stdout);
+                print_out("brimwald: wrote %s\n", name);
             } else {
                 print_error("brimwald: %s\n", msg);
             }

@@ -10,9 +10,10 @@ constexpr int KEY_BUFFER_SLOTS = 16;  // holds at most 15 keys
 enum : uint8_t {
     KEY_ESCAPE = 1, KEY_Q = 16, KEY_O = 24, KEY_P = 25, KEY_ENTER = 28, KEY_CTRL = 29, KEY_S = 31, KEY_G = 34,
     KEY_LSHIFT = 42, KEY_M = 50, KEY_RSHIFT = 54, KEY_ALT = 56, KEY_SPACE = 57,
-    KEY_CAPSLOCK = 58, KEY_F1 = 59, KEY_F4 = 62, KEY_F6 = 64, KEY_F7 = 65, KEY_F8 = 66, KEY_F9 = 67,
+    KEY_CAPSLOCK = 58, KEY_F1 = 59, KEY_F2 = 60, KEY_F3 = 61, KEY_F4 = 62, KEY_F6 = 64, KEY_F7 = 65, KEY_F8 = 66,
+    KEY_F9 = 67,
     KEY_NUMLOCK = 69, KEY_SCROLLLOCK = 70, KEY_UP = 72, KEY_LEFT = 75, KEY_PAD5 = 76,
-    KEY_RIGHT = 77, KEY_DOWN = 80,
+    KEY_RIGHT = 77, KEY_DOWN = 80, KEY_DELETE = 83,
 };
 
 struct keyboard {

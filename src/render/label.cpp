@@ -35,6 +35,13 @@ const char* glyph_of(char c) {
 
 }  // namespace
 
+int label_glyph(char c, uint8_t rows[6]) {
+    const char* g = glyph_of(c);
+    int n = 0;
+    for (; g[n]; n++) rows[n] = uint8_t(g[n] - '0');
+    return n;
+}
+
 int draw_label(screen* s, int x, int y, uint8_t colour, const char* text, clip_rect clip) {
     for (int pass = 0; pass < 2; pass++) {
         int cx = x;

@@ -9,6 +9,9 @@
 constexpr int LABEL_ADVANCE = 4;  // pixels from one character to the next
 constexpr int LABEL_HEIGHT = 5;  // and a sixth row for g, j, p, q and y
 
+// The dots of a character, one row a byte (4 the leftmost of three); returns
+// the rows, 5 or 6. For drawing the font elsewhere than on a page.
+int label_glyph(char c, uint8_t rows[6]);
 // Draws `text` with its top-left dot at (x, y) of the drawing page, each dot
 // with a black shadow to its right and below so it reads over any map;
 // nothing outside `clip`. Returns the x after the last character.

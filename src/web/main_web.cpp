@@ -8,11 +8,13 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
 #include "app/command_line.h"
 #include "app/settings_file.h"
+#include "app/demo_run.h"
 #include "assets/assets.h"
 #include "assets/extract.h"
 #include "game/clock.h"
@@ -20,6 +22,7 @@
 #include "game/tunes.h"
 #include "host/audio.h"
 #include "host/host.h"
+#include "host/platform.h"
 #include "web/web_host.h"
 
 EM_JS(void, page_using_assets, (int own, int kept), { Module.page.usingAssets(own != 0, kept != 0); });
@@ -73,7 +76,7 @@ query_choice read_query(int count, char** words) {
     query_choice q;
     char passed[200] = "", refused[400] = "";
     for (int i = 0; i < count; i++) {
-        const char* word = words[i];
+        const char* word = words[i] + 1;  // after its "?"
         const char* equals = std::strchr(word, '=');
         size_t name_length = equals ? size_t(equals - word) : std::strlen(word);
         const char* value = equals ? equals + 1 : "";
@@ -189,6 +192,7 @@ void apply_run(game_state* g) {
     }
     if (g->pacer.fps != uint32_t(run.fps)) set_frame_rate(g, uint32_t(run.fps));
     g->smooth = run.smooth;
+    g->timer = run.timer;
     if (g->sound_on != run.sound) {
         g->sound_on = run.sound;
         if (!g->sound_on) stop_sound(g);
@@ -216,6 +220,7 @@ void setting_changed(const game_state* g, int setting, void* user) {
     run.fps = int32_t(g->pacer.fps);
     run.smooth = g->smooth;
     run.sound = g->sound_on;
+    run.timer = g->timer;
 }
 
 char state_line[256];
@@ -254,6 +259,7 @@ asset_set* load_chosen_assets() {
 
 extern "C" {
 
+// The clock is read past the host's calls, which a recording keeps in order.
 EMSCRIPTEN_KEEPALIVE const char* web_debug_state() {
     if (!live) return "none";
     const object* p = &live->objects[PLAYER_SLOT];
@@ -267,7 +273,7 @@ EMSCRIPTEN_KEEPALIVE const char* web_debug_state() {
                   "wait=%d level=%u x=%d y=%d lives=%u score=%d best=%d second=%d keys=%s sound=%s ms=%u "
                   "mode=%s fps=%u",
                   live_wait, live->level, p->x, p->y, live->lives, live->score, live->high_scores[0].score,
-                  live->high_scores[1].score, keys, live->sound_on ? "on" : "off", host_ticks(),
+                  live->high_scores[1].score, keys, live->sound_on ? "on" : "off", platform_ticks(),
                   live->original ? "original" : "improved", live->pacer.fps);
     return state_line;
 }
@@ -304,6 +310,7 @@ EMSCRIPTEN_KEEPALIVE const char* web_change_setting(const char* name, const char
     if (changed.fps != before.fps) run.fps = changed.fps;
     if (changed.smooth != before.smooth) run.smooth = changed.smooth;
     if (changed.sound != before.sound) run.sound = changed.sound;
+    if (changed.timer != before.timer) run.timer = changed.timer;
     if (changed.integer_scaling != before.integer_scaling) {
         run.integer_scaling = changed.integer_scaling;
         page_integer_scaling(run.integer_scaling);
@@ -318,6 +325,15 @@ EMSCRIPTEN_KEEPALIVE const char* web_change_setting(const char* name, const char
 EMSCRIPTEN_KEEPALIVE const char* web_key_name(int usage) {
     const char* name = key_name(uint16_t(usage));
     return name ? name : "";
+}
+
+EMSCRIPTEN_KEEPALIVE void web_quit() { web_push_quit(); }
+
+// For the tests: the tune plays from its start, as the game would play it.
+EMSCRIPTEN_KEEPALIVE void web_play_tune(int tune) {
+    tone tones[HOST_MAX_TONES];
+    int n = tune_tones(tune, tones);
+    audio_play(tones, n, 1);
 }
 
 EMSCRIPTEN_KEEPALIVE const char* web_extract(const char* path, int* ok) {
@@ -335,8 +351,22 @@ EMSCRIPTEN_KEEPALIVE const char* web_extract(const char* path, int* ok) {
 int main(int argc, char** argv) {
     // The page has no folders to name, nothing to extract, no window to size,
     // no terminal for --help and no level author's folder to start in: its
-    // address offers only the words above.
-    query_choice q = read_query(argc - 1, argv + 1);
+    // address offers only the words of QUERY_WORDS, each passed as
+    // "?name=value". The page's own options follow them: recordings come
+    // from its buttons (recordings.js), which say where the file is; the page
+    // shows a verification's table rather than writing it, and times nothing.
+    int words = 0;
+    while (1 + words < argc && argv[1 + words][0] == '?') words++;
+    query_choice q = read_query(words, argv + 1);
+    char program[] = "brimwald";
+    argv[words] = program;
+    game_command_line cl;
+    if (!parse_game_command_line(argc - words, argv + words, &cl) || cl.extract || cl.assets_dir || cl.help ||
+        cl.version || cl.fullscreen != -1 || cl.window_w != 0 || cl.integer_scaling || cl.level != 0 || cl.at ||
+        cl.levelstat_path || cl.demo_mode == DEMO_TIMEDEMO) {
+        host_report_failure(GAME_USAGE);
+        return 2;
+    }
     std::snprintf(store.path, sizeof store.path, "%s", WEB_SETTINGS_PATH);
     load_settings_file(&store);
     run = store.stored;
@@ -352,6 +382,14 @@ int main(int argc, char** argv) {
     asset_set* set = load_chosen_assets();
     if (!set) return 1;
     char msg[LOAD_MESSAGE_SIZE];
+    if (cl.demo_mode != 0) {
+        if (!open_recording(cl.demo_path, set, msg, sizeof msg) ||
+            (cl.demo_mode == DEMO_PLAY && !host_open("Brimwald", msg, sizeof msg))) {
+            host_report_failure(msg);
+            return 1;
+        }
+        std::exit(play_recording(set, cl.demo_mode));
+    }
     if (!host_open("Brimwald", msg, sizeof msg)) {
         host_report_failure(msg);
         return 1;
@@ -362,6 +400,7 @@ int main(int argc, char** argv) {
     options.key_repeat = 1;
     options.original = run.original;
     options.smooth = run.smooth;
+    options.timer = run.timer;
     options.smooth_stepping = 1;
     options.fps = run.fps;
     options.no_sound = run.sound ? 0 : 1;
@@ -370,5 +409,7 @@ int main(int argc, char** argv) {
     bind_keys(&run);
     options.tick_hook = note_tick;
     options.key_hook = note_key_wait;
-    run_game(set, &options);
+    int status = cl.record_path ? record_game(set, &options, cl.record_path) : run_game(set, &options);
+    // The page learns of the end through the runtime's exit (Module.onExit).
+    std::exit(status);
 }

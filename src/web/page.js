@@ -18,7 +18,7 @@ Module.page = window.brimwaldPage || (window.brimwaldPage = (function () {
   const programScript = document.currentScript;
   const stats = {
     frames: 0, firstFrameAt: 0, firstFrame: null,  // the canvas read back at the first present of a run
-    audioSamples: 0, audioLoud: 0, stores: 0, storeFailures: 0, downloads: [], runs: 0,
+    audioSamples: 0, audioLoud: 0, recorded: [], stores: 0, storeFailures: 0, downloads: [], runs: 0,
   };
   // loading, running, ended (the player quit) or failed.
   let runtime = 'loading';
@@ -49,10 +49,11 @@ Module.page = window.brimwaldPage || (window.brimwaldPage = (function () {
 
   // ---- the query string as the command line --------------------------------
 
-  // Each pair as "name=value": the program knows which words mean something.
+  // Each pair as "?name=value", never taken for an option: the program knows
+  // which words mean something.
   function commandLine() {
     const args = [];
-    new URLSearchParams(location.search).forEach((value, key) => args.push(key + '=' + value));
+    new URLSearchParams(location.search).forEach((value, key) => args.push('?' + key + '=' + value));
     return args;
   }
 
@@ -113,7 +114,12 @@ Module.page = window.brimwaldPage || (window.brimwaldPage = (function () {
     stats.runs++;
     canvas.hidden = false;
     byId('ended').hidden = true;
-    samples = _malloc(FRAMES * 2);
+    // The sound outlives a run; its buffer is the new program's.
+    if (audio && audio.ctx) {
+      audio.buffer = _malloc(CHUNK * 2);
+      restartSound();
+      if (!still) audio.ctx.resume();
+    }
     keepScreenshotNumbers();
     if (still) _web_stand_still(1);
     readSettings();
@@ -285,11 +291,34 @@ Module.page = window.brimwaldPage || (window.brimwaldPage = (function () {
     return (name || code || '?').replace(/^Keypad(\d)$/, 'Keypad $1');
   }
 
+  // ---- the game's sleep ------------------------------------------------------
+
+  // The game sleeps to its next deadline; any input it is given ends the
+  // sleep. A gamepad says nothing until it is polled: while one is there the
+  // sleep is cut to the polls' spacing.
+  let wakeGame = null;
+  function sleep(ms) {
+    if (padsSeen && ms > PAD_POLL_MS) ms = PAD_POLL_MS;
+    return new Promise((resolve) => {
+      const timer = setTimeout(done, ms);
+      function done() {
+        clearTimeout(timer);
+        wakeGame = null;
+        resolve();
+      }
+      wakeGame = done;
+    });
+  }
+  function wake() {
+    if (wakeGame) wakeGame();
+  }
+
   // ---- gamepads --------------------------------------------------------------
 
   // The standard layout's buttons as the desktop's button numbers (south,
   // east, west, north, back, guide, start, sticks, shoulders, d-pad); -1: none.
   const STANDARD_BUTTONS = [0, 1, 2, 3, 9, 10, -1, -1, 4, 6, 7, 8, 11, 12, 13, 14, 5];
+  const PAD_POLL_MS = 8;
   const pads = [];
   let lastPadPoll = 0;
   // Browsers show a page no gamepad before one announces itself; until then
@@ -300,7 +329,7 @@ Module.page = window.brimwaldPage || (window.brimwaldPage = (function () {
   function pollGamepads() {
     if (!padsSeen || !navigator.getGamepads) return;
     const now = performance.now();
-    if (now - lastPadPoll < 8) return;
+    if (now - lastPadPoll < PAD_POLL_MS) return;
     lastPadPoll = now;
     const list = navigator.getGamepads();
     for (let i = 0; i < list.length || i < pads.length; i++) {
@@ -334,10 +363,147 @@ Module.page = window.brimwaldPage || (window.brimwaldPage = (function () {
 
   // ---- sound -----------------------------------------------------------------
 
-  // Browsers refuse sound before the player's first key or click.
-  const FRAMES = 1024;
+  // Browsers refuse sound before the player's first key or click. The
+  // desktop's tone player, in the program, makes the samples on the page's
+  // thread; an AudioWorklet plays them from a queue that it asks to have kept
+  // AHEAD samples long, so that the sound goes on while the game works or
+  // waits. A page from the disk is not cross-origin isolated and has no
+  // SharedArrayBuffer: the samples go through the worklet's message port.
+  const CHUNK = 1024;  // samples made by one call into the program
+  const AHEAD = 4096;  // about 85 ms at 48 kHz
+  const PROCESSOR = `
+    class ToneOutput extends AudioWorkletProcessor {
+      constructor(options) {
+        super();
+        this.ahead = options.processorOptions.ahead;
+        this.chunks = [];
+        this.at = 0;
+        this.queued = 0;
+        this.asked = 0;
+        this.recordNext = 0;
+        this.record = null;
+        this.port.onmessage = (e) => this.take(e.data);
+      }
+      take(m) {
+        if (m.record) {
+          this.recordNext = m.record;
+          return;
+        }
+        // A new sound replaces what was queued of the old one.
+        if (m.clear) {
+          this.chunks = [];
+          this.at = 0;
+          this.queued = 0;
+          if (this.recordNext) this.record = { out: new Int16Array(this.recordNext), n: 0 };
+          this.recordNext = 0;
+        }
+        if (m.answer) this.asked = Math.max(0, this.asked - m.samples.length);
+        this.chunks.push(m.samples);
+        this.queued += m.samples.length;
+      }
+      process(inputs, outputs) {
+        const out = outputs[0][0];
+        let i = 0;
+        // What the queue lacks is silence, as an audio device's underrun.
+        while (i < out.length && this.chunks.length) {
+          const c = this.chunks[0];
+          const n = Math.min(out.length - i, c.length - this.at);
+          for (let k = 0; k < n; k++) out[i + k] = c[this.at + k] / 32768;
+          if (this.record) {
+            const r = this.record, m = Math.min(n, r.out.length - r.n);
+            r.out.set(c.subarray(this.at, this.at + m), r.n);
+            r.n += m;
+            if (r.n === r.out.length) {
+              this.port.postMessage({ recorded: r.out });
+              this.record = null;
+            }
+          }
+          i += n;
+          this.at += n;
+          if (this.at === c.length) {
+            this.chunks.shift();
+            this.at = 0;
+          }
+        }
+        this.queued -= i;
+        const want = this.ahead - this.queued - this.asked;
+        if (want >= ${CHUNK}) {
+          this.asked += want;
+          this.port.postMessage({ want });
+        }
+        return true;
+      }
+    }
+    registerProcessor('tone-output', ToneOutput);`;
   let audio = null;
-  let samples = 0;  // the running program's buffer; 0 between runs
+
+  function makeSamples(n) {
+    const out = new Int16Array(n);
+    // Between runs the program makes nothing: silence.
+    if (!audio.buffer || runtime !== 'running') return out;
+    let loud = 0;
+    for (let done = 0; done < n;) {
+      const k = Math.min(CHUNK, n - done);
+      _web_audio_fill(audio.buffer, k, audio.rate);
+      const s = HEAP16.subarray(audio.buffer >> 1, (audio.buffer >> 1) + k);
+      out.set(s, done);
+      for (let i = 0; i < k; i++) if (s[i] !== 0) loud++;
+      done += k;
+    }
+    stats.audioSamples += n;
+    stats.audioLoud += loud;
+    return out;
+  }
+
+  // Called by the program when a new sound replaced the old one, or it was
+  // stopped; the worklet drops what it queued and plays from the new start
+  // once the game next sleeps.
+  let restartDue = false;
+  function restartSound() {
+    if (restartDue || !audio || !audio.port) return;
+    restartDue = true;
+    queueMicrotask(() => {
+      restartDue = false;
+      if (!audio || !audio.port) return;
+      const s = makeSamples(AHEAD);
+      audio.port.postMessage({ clear: true, samples: s }, [s.buffer]);
+    });
+  }
+
+  // A page served without TLS from another host gets no AudioWorklet; there
+  // the deprecated processor on the page's thread plays instead.
+  function startScriptProcessor(ctx) {
+    const node = ctx.createScriptProcessor(CHUNK, 0, 1);
+    node.onaudioprocess = (e) => {
+      const out = e.outputBuffer.getChannelData(0);
+      const s = makeSamples(Math.min(out.length, CHUNK));
+      for (let i = 0; i < s.length; i++) out[i] = s[i] / 32768;
+    };
+    node.connect(ctx.destination);
+    audio.node = node;
+  }
+
+  function startWorklet(ctx) {
+    // A data: URL, since a page from the disk has an opaque origin, from
+    // which a blob: URL's module would not load.
+    const url = 'data:text/javascript,' + encodeURIComponent(PROCESSOR);
+    ctx.audioWorklet.addModule(url).then(() => {
+      if (!audio || audio.ctx !== ctx) return;  // the game ended meanwhile
+      const node = new AudioWorkletNode(ctx, 'tone-output',
+        { numberOfInputs: 0, outputChannelCount: [1], processorOptions: { ahead: AHEAD } });
+      node.port.onmessage = (e) => {
+        if (!audio || audio.node !== node) return;
+        if (e.data.want) {
+          const s = makeSamples(e.data.want);
+          node.port.postMessage({ samples: s, answer: true }, [s.buffer]);
+        }
+        if (e.data.recorded) stats.recorded.push(Array.from(e.data.recorded));
+      };
+      node.connect(ctx.destination);
+      audio.node = node;
+      audio.port = node.port;
+    }, (e) => say('The browser refused the game\'s sound: ' + e.message));
+  }
 
   function startAudio() {
     if (audio) {
@@ -356,29 +522,19 @@ Module.page = window.brimwaldPage || (window.brimwaldPage = (function () {
     } catch (e) {
       ctx = new Context();
     }
-    // A processor on the page's own thread: the tone player runs between the game's sleeps.
-    const node = ctx.createScriptProcessor(FRAMES, 0, 1);
-    node.onaudioprocess = (e) => {
-      const out = e.outputBuffer.getChannelData(0);
-      if (!samples || runtime !== 'running') {
-        out.fill(0);
-        return;
-      }
-      const n = Math.min(out.length, FRAMES);
-      _web_audio_fill(samples, n, ctx.sampleRate | 0);
-      const s = HEAP16.subarray(samples >> 1, (samples >> 1) + n);
-      let loud = 0;
-      for (let i = 0; i < n; i++) {
-        out[i] = s[i] / 32768;
-        if (s[i] !== 0) loud++;
-      }
-      stats.audioSamples += n;
-      stats.audioLoud += loud;
-    };
-    node.connect(ctx.destination);
+    // The buffer is the running program's: a new start makes another.
+    audio = { ctx, buffer: runtime === 'running' ? _malloc(CHUNK * 2) : 0, rate: ctx.sampleRate | 0 };
+    stats.audioRate = audio.rate;
+    if (ctx.audioWorklet && typeof AudioWorkletNode === 'function') startWorklet(ctx);
+    else startScriptProcessor(ctx);
     if (!still) ctx.resume();
     else ctx.suspend();
-    audio = { ctx, node };
+  }
+
+  // For the tests: the next `n` samples the worklet plays from the next new sound.
+  function recordNextSound(n) {
+    if (audio && audio.port) audio.port.postMessage({ record: n });
+    return !!(audio && audio.port);
   }
 
   // ---- standing still ------------------------------------------------------------
@@ -567,6 +723,8 @@ Module.page = window.brimwaldPage || (window.brimwaldPage = (function () {
     byId('keys').textContent = byId('guide-keys').textContent = `${k('key_left')} and ${k('key_right')} walk, ${k('key_jump')} jumps, ` +
       `${k('key_door')} goes through a door, ${k('key_fire')} fires, ${k('key_fire_up')} fires upward, ` +
       `${k('key_bomb')} drops a bomb; ${c('KeyP')} pauses, F1 helps, ${c('KeyS')} sound, ${c('KeyQ')} quits; ` +
+      (setting('key_quick_save') ? `${k('key_quick_save')} saves, ${k('key_quick_load')} loads, ` +
+        `${k('key_rewind')} held rewinds; ` : '') +
       'F4 timer, F6, F8, F9 modes; Alt+Enter fullscreen, F12 screenshot.';
   }
 
@@ -757,8 +915,10 @@ Module.page = window.brimwaldPage || (window.brimwaldPage = (function () {
 
   // A game that ended makes no more sound, even mid-tune.
   function ended(status) {
-    samples = 0;
-    if (audio && audio.ctx) audio.ctx.suspend();
+    if (audio && audio.ctx) {
+      audio.ctx.suspend();
+      audio.buffer = 0;
+    }
     releaseAll();
     if (status !== 0 || runtime === 'failed') {
       if (runtime !== 'failed') runtime = 'failed';
@@ -799,7 +959,7 @@ Module.page = window.brimwaldPage || (window.brimwaldPage = (function () {
 
   function beginRun() {
     runtime = 'loading';
-    samples = 0;
+    if (audio) audio.buffer = 0;
     fullscreenAsked = false;
     stats.frames = 0;
     stats.firstFrame = null;
@@ -819,6 +979,16 @@ Module.page = window.brimwaldPage || (window.brimwaldPage = (function () {
   // ---- the page's listeners, once ------------------------------------------------
 
   function wire() {
+    // The game ends with exit(), which throws ExitStatus to leave the program;
+    // woken from its sleep by a promise, or from a file's sync by the browser's
+    // storage, that throw arrives here, where it is the end Module.onExit
+    // already saw, not an error (as Emscripten's own timers treat it).
+    window.addEventListener('unhandledrejection', (e) => {
+      if (e.reason instanceof ExitStatus) e.preventDefault();
+    });
+    window.addEventListener('error', (e) => {
+      if (e.error instanceof ExitStatus) e.preventDefault();
+    });
     document.addEventListener('keydown', onCapture, true);
     document.addEventListener('keydown', onKey);
     document.addEventListener('keyup', onKey);
@@ -901,8 +1071,8 @@ Module.page = window.brimwaldPage || (window.brimwaldPage = (function () {
   else wire();
 
   return {
-    openCanvas, show, fail, say, toggleFullscreen, download, pollGamepads, usingAssets, scene, integerScaling,
-    stats, store, beginRun, layout, startAudio,
+    openCanvas, show, fail, say, toggleFullscreen, download, pollGamepads, sleep, wake, restartSound,
+    recordNextSound, usingAssets, scene, integerScaling, stats, store, beginRun, layout, startAudio,
     usage: USAGE,  // for touch.js, whose keys are the keyboard's
     state: () => UTF8ToString(_web_debug_state()),
   };

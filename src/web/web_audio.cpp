@@ -1,10 +1,13 @@
-// The browser's sound: the desktop's tone player, its samples pulled by the
-// page's Web Audio processor. Both run on the page's one thread, so the
+// The browser's sound: the desktop's tone player, its samples made on the
+// page's thread when the page's AudioWorklet asks for them (page.js), so the
 // player needs no lock.
 #include <emscripten.h>
 
 #include "host/platform.h"
 #include "web/web_host.h"
+
+// The worklet plays a queue made ahead: what it holds of the old sound goes.
+EM_JS(void, page_restart_sound, (), { Module.page.restartSound(); });
 
 namespace {
 
@@ -12,10 +15,16 @@ tone_player player;
 
 }  // namespace
 
-void platform_audio_play(const tone* tones, int count, uint8_t loop) { tone_player_load(&player, tones, count, loop); }
+void platform_audio_play(const tone* tones, int count, uint8_t loop) {
+    tone_player_load(&player, tones, count, loop);
+    page_restart_sound();
+}
 
 // With soft edges the cut wave fades over 4 ms, as on the desktop.
-void platform_audio_stop() { tone_player_stop(&player); }
+void platform_audio_stop() {
+    tone_player_stop(&player);
+    page_restart_sound();
+}
 
 void audio_set_soft(uint8_t on) { player.soft = on; }
 

@@ -22,6 +22,9 @@ EM_JS(int, page_toggle_fullscreen, (), { return Module.page.toggleFullscreen(); 
 EM_JS(void, page_download, (const char* name), { Module.page.download(UTF8ToString(name)); });
 EM_JS(void, page_poll_gamepads, (), { Module.page.pollGamepads(); });
 EM_JS(int, page_fullscreen, (), { return document.fullscreenElement ? 1 : 0; });
+// Resolves after ms, or at once when page_wake is called first.
+EM_ASYNC_JS(void, page_sleep, (uint32_t ms), { await Module.page.sleep(ms); });
+EM_JS(void, page_wake, (), { Module.page.wake(); });
 
 namespace {
 
@@ -53,6 +56,8 @@ void push(host_event e) {
     if (next == queue_head) return;  // a full queue drops the newest
     queue[queue_tail] = e;
     queue_tail = next;
+    // A sleeping game reads it now, not when its sleep would have ended.
+    page_wake();
 }
 
 void push_all(const host_event* events, int count) {
@@ -131,6 +136,8 @@ EMSCRIPTEN_KEEPALIVE void web_gamepad_removed(uint32_t pad) {
 
 void web_say(const char* sentence) { page_say(sentence); }
 
+void web_push_quit() { push({HOST_QUIT, 0}); }
+
 // ---- host.h and the platform side of the present gate ------------------------
 
 bool host_open(const char*, char*, size_t) {
@@ -178,8 +185,11 @@ uint32_t platform_ticks() {
 }
 
 // Under ASYNCIFY the page runs its listeners, timers and drawing meanwhile.
+// Changed from emscripten_sleep: the first key, touch or gamepad event ends
+// the sleep (page.js), so that the waits can sleep to their next deadline.
+// While the page stands still nothing wakes it but the look at the clock.
 void platform_sleep(uint32_t ms) {
-    emscripten_sleep(ms);
+    page_sleep(ms);
     while (still) emscripten_sleep(STILL_WAKE_MS);
 }
 

@@ -20,8 +20,11 @@ void web_stand_still(int on);
 void web_gamepad_button(uint32_t pad, int32_t button, int down);
 void web_gamepad_axis(uint32_t pad, int32_t axis, int32_t value);
 void web_gamepad_removed(uint32_t pad);
-// Called by the page's audio processor: n samples at `rate` into `out`.
+// Called by the page when its AudioWorklet asks for more: n samples at
+// `rate` into `out`.
 void web_audio_fill(int16_t* out, int32_t n, int32_t rate);
+// Called by the tests through the page: tune number `tune` from its start.
+void web_play_tune(int tune);
 // Called by the page after it put the player's TORVEN.RSC at `path`: the
 // extraction into the kept assets folder; returns the sentence to show, and
 // `*ok` whether the folder was written.
@@ -36,7 +39,13 @@ const char* web_change_setting(const char* name, const char* value);
 const char* web_key_name(int usage);
 // Called by the tests through the page: one line of the live game's state.
 const char* web_debug_state();
+// Called by the page's button that ends a recording: a quit request, as the
+// desktop's close button makes, for the game's next poll.
+void web_quit();
 }
+
+// The quit request web_quit hands the host's queue.
+void web_push_quit();
 
 // A sentence under the picture while play goes on (failures that end the
 // game go through host_report_failure).

@@ -53,6 +53,7 @@
 #include "base/fs.h"
 #include "game/doors.h"
 #include "game/game.h"
+#include "game/state_keys.h"
 #include "game/items.h"
 #include "game/level.h"
 #include "game/player.h"
@@ -480,6 +481,10 @@ void decide_play(uint32_t t) {
     if (chance(300)) option_pair(t, KEY_F6);
     if (chance(300)) option_pair(t, KEY_F8);
     if (chance(80)) option_pair(t, KEY_F9);
+    // Saves, loads and rewinds held up to seconds: none may allocate.
+    if (chance(600)) tap(t, KEY_QUICK_SAVE, 40, 150);
+    if (chance(400)) tap(t, KEY_QUICK_LOAD, 40, 150);
+    if (chance(500)) tap(t, KEY_REWIND, 200, 4000);
     if (chance(40)) with_ctrl(t, KEY_Q);
     if (chance(4)) enqueue(t, 0, true, true);
 }
@@ -676,7 +681,7 @@ uint32_t quit_cause(game_state* g) {
     return END_UNASKED_QUIT;
 }
 
-// The game ends the process itself when it quits.
+// The game has quit and returned.
 void at_quit() {
     heap_count_stop();
     record_heap();
@@ -700,7 +705,6 @@ const char* record_dir = nullptr;
     state.random = 0x9E3779B97F4A7C15ull * (uint64_t(report->seed) + 1);
     static host_backend backend = {nullptr, soak_ticks, soak_sleep, soak_poll, soak_present, soak_play, soak_stop};
     host_use_backend(&backend);
-    std::atexit(at_quit);
 
     options.seed = report->seed;
     options.score_path = score_path;
@@ -710,12 +714,11 @@ const char* record_dir = nullptr;
     options.smooth_stepping = 1;
     options.tick_hook = on_tick_wait;
     options.key_hook = on_key_wait;
-    if (record_dir) {
-        static char path[512];
-        std::snprintf(path, sizeof path, "%s/seed-%u.dem", record_dir, report->seed);
-        record_game(set, &options, path);
-    }
-    run_game(set, &options);
+    static char path[512];
+    if (record_dir) std::snprintf(path, sizeof path, "%s/seed-%u.dem", record_dir, report->seed);
+    int status = record_dir ? record_game(set, &options, path) : run_game(set, &options);
+    at_quit();
+    std::exit(status);
 }
 
 // ---- the parent -------------------------------------------------------------------

@@ -4,7 +4,9 @@
 // canvas as often, paced by requestAnimationFrame (the web's floor), three
 // pairs alternated in the same run; the wake-ups a second of each page's
 // thread (the timer, interval and animation-frame callbacks it ran), and the
-// time from a key to the first picture drawn after it.
+// time from a key to the first picture drawn after it; and a phone's speed:
+// IMPROVED at 30 fps on an emulated phone with its CPU slowed 4 times, walked
+// back and forth by touch, its late frames and its CPU.
 //   node bench.mjs PAGE [SECONDS]
 import fs from 'node:fs';
 import os from 'node:os';
@@ -197,3 +199,77 @@ row('the page over the bare page (median of the 3 pairs)', `${ratios[1].toFixed(
 const keys = await keyToPicture(pageUrl + '?fps=60');
 row(`key to the first picture after it, median / 95th (${keys.n} keys)`,
   `${keys.median.toFixed(1)} / ${keys.p95.toFixed(1)} ms`);
+
+// A phone: Chromium's CPU slowed 4 times, a phone's screen and touch, the
+// lobby walked back and forth on the touch pad for SECONDS. A game frame is
+// due every 1000 / 30 ms; each gap between two pictures longer than one and a
+// half frames counts the frames it skipped as late. The page's CPU is the main
+// thread's busy time (CDP's TaskDuration, in slowed time) over the wall time.
+async function phoneSpeed(url) {
+  const browser = await launch(puppeteer, chromium);
+  try {
+    const page = await browser.newPage();
+    await page.evaluateOnNewDocument(() => {
+      window.__presents = [];
+      const put = CanvasRenderingContext2D.prototype.putImageData;
+      CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+        window.__presents.push(performance.now());
+        return put.apply(this, args);
+      };
+    });
+    await page.setViewport({ width: 851, height: 393, deviceScaleFactor: 2.75, isMobile: true, hasTouch: true,
+      isLandscape: true });
+    const cdp = await page.createCDPSession();
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+    await cdp.send('Performance.enable');
+    await page.goto(url);
+    await until(page, () => Module.page && Module.page.stats.frames > 0, 'the first frame', 30000);
+    await sleep(1500);
+    const touch = (type, x, y) => cdp.send('Input.dispatchTouchEvent',
+      { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y, id: 1 }] });
+    const screen = await page.evaluate(() => {
+      const r = document.getElementById('screen').getBoundingClientRect();
+      return [r.left + r.width / 2, r.top + r.height / 2];
+    });
+    await touch('touchStart', ...screen);
+    await sleep(80);
+    await touch('touchEnd');
+    await until(page, () => Module.page.state().startsWith('wait=0 level=1'), 'the lobby', 10000);
+    await sleep(1500);
+    const pad = await page.evaluate(() => {
+      const r = document.getElementById('t-pad').getBoundingClientRect();
+      return { left: r.left + r.width * 0.2, right: r.left + r.width * 0.8, y: r.top + r.height / 2 };
+    });
+    const metric = async (name) => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === name).value;
+    const pid = browser.process().pid;
+    const from = await page.evaluate(() => window.__presents.length);
+    const busyBefore = await metric('TaskDuration'), cpuBefore = treeCpu(pid), t0 = Date.now();
+    await touch('touchStart', pad.right, pad.y);
+    for (let turn = 0; Date.now() - t0 < seconds * 1000; turn++) {
+      await sleep(2000);
+      await touch('touchMove', turn % 2 ? pad.right : pad.left, pad.y);
+    }
+    await touch('touchEnd');
+    const wall = (Date.now() - t0) / 1000;
+    const busy = (await metric('TaskDuration')) - busyBefore, cpu = treeCpu(pid) - cpuBefore;
+    const presents = (await page.evaluate(() => window.__presents)).slice(from);
+    const frame = 1000 / 30;
+    let late = 0, longest = 0;
+    for (let i = 1; i < presents.length; i++) {
+      const gap = presents[i] - presents[i - 1];
+      longest = Math.max(longest, gap);
+      if (gap > 1.5 * frame) late += Math.round(gap / frame) - 1;
+    }
+    return { late, frames: Math.round(wall * 30), presents: presents.length, longest, busy: (100 * busy) / wall,
+      cpu: (100 * cpu) / wall, state: await page.evaluate(() => Module.page.state()) };
+  } finally {
+    await browser.close();
+  }
+}
+
+const phone = await phoneSpeed(pageUrl);
+row(`a phone (CPU slowed 4 x), IMPROVED 30 fps, walked ${seconds} s: late frames`,
+  `${phone.late} of ${phone.frames}`, 'none', meets(phone.late === 0));
+row('  pictures drawn / the longest gap between two', `${phone.presents} / ${phone.longest.toFixed(0)} ms`);
+row('  the page\'s main thread busy (slowed time) / the whole browser\'s CPU',
+  `${phone.busy.toFixed(0)} % / ${phone.cpu.toFixed(0)} %`);

@@ -309,12 +309,12 @@ const cases = {
     await toLevel2(phone);
     await phone.evaluate(() => { window.vibrations = []; });
     await outOfTheHollow(phone);
-    assert.deepEqual(await phone.evaluate(() => window.vibrations), [15], 'a jump out of the hollow');
     // On into the water, the thumb still on the pad.
     await until(phone, () => / lives=5 /.test(Module.page.state()), 'a death', 8000);
     await phone.fingers.lift('pad');
     await until(phone, () => Module.page.state().startsWith('wait=2 level=2'), 'the map after the death', 4000);
-    assert.ok((await phone.evaluate(() => window.vibrations)).includes(60), 'no vibration for the hit');
+    // The jump out of the hollow, then the water's hit.
+    assert.deepEqual(await phone.evaluate(() => window.vibrations), [15, 60]);
     await sleep(300);
     await phone.fingers.tap(await spot(phone, 'screen'));
     await until(phone, () => Module.page.state().startsWith('wait=0 level=2 '), 'level 2 again', 4000);

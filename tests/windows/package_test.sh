@@ -109,10 +109,45 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
   wait "$started"
   [ "$(cat "$work/box_status" 2>/dev/null)" = 2 ] ||
     fail "after the message box the status was $(cat "$work/box_status" 2>/dev/null), not 2"
+
+  # F12 in play saves the picture in the player's own Pictures\Brimwald, not
+  # in the current folder, and the log says where. Wine links Pictures to
+  # the Unix home: the prefix gets a folder of its own instead.
+  pictures=$WINEPREFIX/drive_c/users/$(id -un)/Pictures
+  if [ -L "$pictures" ]; then rm "$pictures" && mkdir "$pictures"; fi
+  rm -rf "$pictures/Brimwald"
+  "$(dirname "$wine")/wineserver" -w
+  cd "$work/elsewhere"
+  env -u SDL_VIDEO_DRIVER DISPLAY="$display" timeout 60 "$wine" "$dir/brimwald.exe" >/dev/null 2>&1 &
+  game=$!
+  cd - >/dev/null
+  window=
+  for _ in $(seq 100); do
+    window=$(DISPLAY=$display xdotool search --onlyvisible --name '^Brimwald$' 2>/dev/null | head -n 1)
+    [ -n "$window" ] && break
+    sleep 0.2
+  done
+  shot=$pictures/Brimwald/brimwald-0001.png
+  if [ -n "$window" ]; then
+    sleep 2
+    DISPLAY=$display xdotool key F12
+    for _ in $(seq 50); do [ -s "$shot" ] && break; sleep 0.2; done
+  else
+    fail "the unpacked game showed no window"
+  fi
+  kill "$game" 2>/dev/null
+  wait "$game" 2>/dev/null
+  [ "$(head -c 8 "$shot" 2>/dev/null | od -A n -t x1 | tr -d ' ')" = 89504e470d0a1a0a ] ||
+    fail "F12 saved no picture in Pictures\Brimwald: $(ls "$pictures/Brimwald" 2>&1)"
+  [ -z "$(ls "$work/elsewhere" | grep '\.png$')" ] || fail "F12 saved in the current folder: $(ls "$work/elsewhere")"
+  log=$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/brimwald/brimwald.log
+  grep -q -x -F 'brimwald: wrote C:\users\'"$(id -un)"'\Pictures\Brimwald\brimwald-0001.png' \
+    <(tr -d '\r' <"$log") || fail "the log does not say where the screenshot went: $(cat "$log")"
+  rm -rf "$pictures/Brimwald"
   kill "$xvfb" 2>/dev/null
   wait "$xvfb" 2>/dev/null
 else
-  echo "skipped: the message box of a bad command line (no Xvfb or xdotool)"
+  echo "skipped: the message box of a bad command line and F12 in a window (no Xvfb or xdotool)"
 fi
 
 # The installer, silently, into a folder of its own.
@@ -128,6 +163,9 @@ opened=$(scores_opened "$work/trace")
 [ "$opened" = "$appdata_scores" ] || fail "the installed game's scores are not in %APPDATA%\brimwald: ${opened:-none}"
 link=$(find "$drive/ProgramData" -name 'Brimwald.lnk' 2>/dev/null | head -n 1)
 [ -n "$link" ] || fail "no Start-menu entry"
+# It starts the game in the game's own folder, not in a folder of all users.
+start_in=$(strings -e l "$link" | grep -v -x -F -e 'C:\BrimwaldTest\brimwald.exe' | grep -i '^[a-z]:\\')
+[ "$start_in" = 'C:\BrimwaldTest' ] || fail "the Start-menu entry starts in ${start_in:-no folder}"
 scores=$drive/users/$(id -un)/AppData/Roaming/brimwald
 mkdir -p "$scores"
 printf 'scores' >"$scores/score.dat"
