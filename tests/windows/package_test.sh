@@ -81,7 +81,7 @@ between=$(printf '%s\n' "${said[@]:3:n-6}" | grep -c '^status' || true)
 # command line shows that usage line in a message box (Wine's trace of the
 # windows made shows its text), waits for it, and ends with status 2.
 if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
   xvfb=$!
   for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
   display=:$(cat "$work/display")
@@ -114,6 +114,8 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
   # in the current folder, and the log says where. Wine links Pictures to
   # the Unix home: the prefix gets a folder of its own instead.
   pictures=$WINEPREFIX/drive_c/users/$(id -un)/Pictures
+  appdata=$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/brimwald
+  rm -f "$appdata/brimwald.ini"
   if [ -L "$pictures" ]; then rm "$pictures" && mkdir "$pictures"; fi
   rm -rf "$pictures/Brimwald"
   "$(dirname "$wine")/wineserver" -w
@@ -129,9 +131,18 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
   done
   shot=$pictures/Brimwald/brimwald-0001.png
   if [ -n "$window" ]; then
-    sleep 2
-    DISPLAY=$display xdotool key F12
-    for _ in $(seq 50); do [ -s "$shot" ] && break; sleep 0.2; done
+    # The keys go to the window that has the focus. SDL may make the window
+    # again as it picks its renderer, so it is looked up at each try.
+    for _ in 1 2 3 4; do
+      sleep 2
+      window=$(DISPLAY=$display xdotool search --onlyvisible --name '^Brimwald$' 2>/dev/null | tail -n 1)
+      DISPLAY=$display xdotool windowfocus "$window" key F12 2>/dev/null
+      for _ in $(seq 15); do [ -s "$shot" ] && break; sleep 0.2; done
+      [ -s "$shot" ] && break
+    done
+    # F6 changes a setting, which writes the settings file.
+    DISPLAY=$display xdotool key F6
+    for _ in $(seq 50); do [ -s "$appdata/brimwald.ini" ] && break; sleep 0.2; done
   else
     fail "the unpacked game showed no window"
   fi
@@ -140,7 +151,13 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
   [ "$(head -c 8 "$shot" 2>/dev/null | od -A n -t x1 | tr -d ' ')" = 89504e470d0a1a0a ] ||
     fail "F12 saved no picture in Pictures\Brimwald: $(ls "$pictures/Brimwald" 2>&1)"
   [ -z "$(ls "$work/elsewhere" | grep '\.png$')" ] || fail "F12 saved in the current folder: $(ls "$work/elsewhere")"
-  log=$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/brimwald/brimwald.log
+  log=$appdata/brimwald.log
+  # README.txt tells of every file the game keeps.
+  for kept in $(ls "$appdata"); do
+    grep -q -F "$kept" "$dir/README.txt" || fail "README.txt does not name $kept, which the game keeps"
+  done
+  [ -f "$appdata/brimwald.ini" ] || fail "F6 wrote no brimwald.ini"
+  rm -f "$appdata/brimwald.ini"
   grep -q -x -F 'brimwald: wrote C:\users\'"$(id -un)"'\Pictures\Brimwald\brimwald-0001.png' \
     <(tr -d '\r' <"$log") || fail "the log does not say where the screenshot went: $(cat "$log")"
   rm -rf "$pictures/Brimwald"
