@@ -1,11 +1,14 @@
 // The always-on check reports the condition and ends the program.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "base/check.h"
 
-TEST(Check, FailureNamesConditionAndFileAndEnds) {
+TEST(Check, FailureNamesConditionAndItsTrueFileAndLineAndEnds) {
     int page = 2;
-    EXPECT_DEATH(CHECK(page < 2), "tests/check_test.cpp:[0-9]+: assertion failed: page < 2");
+    const int line = __LINE__ + 1;
+    EXPECT_DEATH(CHECK(page < 2), "tests/check_test.cpp:" + std::to_string(line) + ": assertion failed: page < 2");
 }
 
 TEST(Check, APassingConditionIsEvaluatedOnceAndLetsTheProgramGoOn) {
@@ -14,6 +17,4 @@ TEST(Check, APassingConditionIsEvaluatedOnceAndLetsTheProgramGoOn) {
     int evaluated = 0;
     CHECK(++evaluated == 1);
     EXPECT_EQ(evaluated, 1);
-    CHECK_AT(++evaluated == 2, 42);
-    EXPECT_EQ(evaluated, 2);
 }

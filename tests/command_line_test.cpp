@@ -1,11 +1,14 @@
 // The command lines of the game and the level viewer.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "app/command_line.h"
 #include "app/demo_run.h"
+#include "app/settings_file.h"
 
 namespace {
 
@@ -325,6 +328,40 @@ TEST(ViewerCommandLine, CheckTakesEveryLevelNamed) {
         EXPECT_EQ(cl.check, c.check);
         EXPECT_EQ(cl.levels, c.levels);
     }
+}
+
+// The settings file that --help names, its variable ($NAME or %NAME%)
+// replaced by the environment's value, is the one the game reads and writes,
+// on each system in that system's words.
+TEST(Help, NamesTheSettingsFileTheGameKeeps) {
+    std::FILE* f = std::tmpfile();
+    ASSERT_NE(f, nullptr);
+    print_help(f, GAME_HELP_USAGE, GAME_HELP, GAME_HELP_LINES);
+    std::string help(size_t(std::ftell(f)), '\0');
+    std::rewind(f);
+    ASSERT_EQ(std::fread(help.data(), 1, help.size(), f), help.size());
+    std::fclose(f);
+    const std::string lead = "The settings are kept in ";
+    size_t at = help.find(lead);
+    ASSERT_NE(at, std::string::npos) << help;
+    std::string named = help.substr(at + lead.size());
+    named = named.substr(0, named.find_first_of(" \n;"));
+    ASSERT_TRUE(named[0] == '$' || named[0] == '%') << named;
+    size_t end = named.find_first_of(named[0] == '$' ? "/\\" : "%", 1);
+    ASSERT_NE(end, std::string::npos) << named;
+    std::string variable = named.substr(1, end - 1);
+#ifndef _WIN32
+    // The help names the variable whether it is set or not.
+    if (!std::getenv(variable.c_str())) {
+        ASSERT_EQ(setenv(variable.c_str(), "/nowhere/config", 1), 0);
+    }
+#endif
+    const char* value = std::getenv(variable.c_str());
+    ASSERT_NE(value, nullptr) << variable << " is not set";
+    std::string expanded = value + named.substr(named[0] == '$' ? end : end + 1);
+    char path[512], msg[256];
+    ASSERT_TRUE(settings_file_path(path, sizeof path, msg, sizeof msg)) << msg;
+    EXPECT_EQ(expanded, path) << help;
 }
 
 }  // namespace

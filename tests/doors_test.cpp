@@ -197,7 +197,7 @@ TEST(doors, a_warp_number_outside_the_table_is_fatal) {
         w.enter(EMPTY_LEVEL, 10);
         int door = add_door(w, 10, warp);
         EXPECT_DEATH(enter_door(w.g, door),
-                     "src/game/doors.cpp:41: assertion failed: door->aux >= 1 && door->aux <= WARP_COUNT");
+                     "src/game/doors.cpp:[0-9]+: assertion failed: door->aux >= 1 && door->aux <= WARP_COUNT");
     }
 }
 

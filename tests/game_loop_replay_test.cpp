@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "expected.h"
 #include "game/game.h"
 #include "host/host.h"
 #include "replay_script.h"
@@ -53,13 +54,8 @@ TEST(GameLoopReplays, CtrlQOnLevel1QuitsInTheLiveFrameAfterTheCopySawIt) {
     o.dump_at = REPLAY_NEVER;
     o.dump_at_exit = true;
     std::string quit = run_replay(s.keys, o);
-    EXPECT_EQ(at_key,
-              "t=2170 at=poll level=1 x=64 y=109 pose=1 kind=2 energy=10 lives=6 score=0 exit=2 objects=4 "
-              "tick=12 scroll=50 mode=improved smooth=1 fps=30 presents=88 frame=c2e980cb plays=1 stops=0");
-    EXPECT_EQ(quit,
-              "exit 0: t=2198 at=exit level=1 x=64 y=109 pose=1 kind=2 energy=10 lives=6 score=0 exit=2 "
-              "objects=4 tick=13 scroll=50 mode=improved smooth=1 fps=30 presents=89 frame=9717c8cf plays=1 "
-              "stops=0");
+    expect_line("game_loop_replays", test_key("the key's frame"), at_key);
+    expect_line("game_loop_replays", test_key("the quit"), quit);
     // A quit in the copy would end the process as the key arrives.
     EXPECT_GT(dump_field(quit, "t"), dump_field(at_key, "t"));
     EXPECT_EQ(dump_field(quit, "tick"), dump_field(at_key, "tick") + 1) << "one live frame later";
@@ -74,9 +70,7 @@ TEST(GameLoopReplays, TheLookaheadCopyNeverSounds) {
     s.hold(KEY_UP, 300).wait(1000);  // a jump and its landing, while the tune plays
     replay_options o;
     o.dump_at = s.now;
-    EXPECT_EQ(run_replay(s.keys, o),
-              "t=4800 at=poll level=1 x=64 y=109 pose=1 kind=2 energy=10 lives=6 score=0 exit=2 objects=4 "
-              "tick=36 scroll=50 mode=improved smooth=1 fps=30 presents=167 frame=c2e980cb plays=2 stops=1");
+    expect_line("game_loop_replays", test_key("after the jump"), run_replay(s.keys, o));
 }
 
 // A tick hook that returns true ends the level being played: level 2 ends at
@@ -90,15 +84,11 @@ TEST(GameLoopReplays, ATickHookEndsARealLevel) {
     replay_options o;
     o.on_tick = end_level_2_once;
     o.dump_when = map_screen_after_the_hook;
-    EXPECT_EQ(run_replay(s.keys, o),
-              "t=4640 at=key level=2 x=14 y=109 pose=1 kind=2 energy=10 lives=6 score=0 exit=2 objects=4 "
-              "tick=20 scroll=2 mode=improved smooth=1 fps=30 presents=187 frame=777d56fe plays=1 stops=1");
+    expect_line("game_loop_replays", test_key("the map screen after the hook"), run_replay(s.keys, o));
     leave_map_screen(s).wait(300);
     o.dump_when = nullptr;
     o.dump_at = s.now;
-    EXPECT_EQ(run_replay(s.keys, o),
-              "t=6130 at=poll level=2 x=10 y=109 pose=1 kind=2 energy=10 lives=6 score=0 exit=2 objects=4 "
-              "tick=27 scroll=2 mode=improved smooth=1 fps=30 presents=238 frame=94a2a98c plays=1 stops=1");
+    expect_line("game_loop_replays", test_key("level 2 again"), run_replay(s.keys, o));
 }
 
 // Walking off level 2's left edge enters level 1, which starts a new game: the
@@ -110,14 +100,10 @@ TEST(GameLoopReplays, LeavingLevel2ByItsLeftEdgeStartsANewGame) {
     leave_map_screen(s).hold(KEY_LEFT, 1500);
     replay_options o;
     o.dump_when = title_after_leaving_level_1;
-    EXPECT_EQ(run_replay(s.keys, o),
-              "t=5518 at=tick1 level=1 x=-1 y=109 pose=6 kind=2 energy=10 lives=6 score=0 exit=2 objects=4 "
-              "tick=0 scroll=0 mode=improved smooth=1 fps=30 presents=214 frame=2b65f8ef plays=2 stops=1");
+    expect_line("game_loop_replays", test_key("the title again"), run_replay(s.keys, o));
     start_game(s);
     o.dump_when = play_after_leaving_level_1;
-    EXPECT_EQ(run_replay(s.keys, o),
-              "t=6537 at=tick0 level=1 x=64 y=56 pose=4 kind=2 energy=10 lives=6 score=0 exit=2 objects=4 "
-              "tick=3 scroll=50 mode=improved smooth=1 fps=30 presents=257 frame=2ca54660 plays=2 stops=1");
+    expect_line("game_loop_replays", test_key("level 1 again"), run_replay(s.keys, o));
 }
 
 namespace {
@@ -179,18 +165,12 @@ TEST(GameLoopReplays, TheQuittingDoorOpensAndEndsTheGame) {
     start_game(s).hold(KEY_RIGHT, 3300).wait(300);
     const uint32_t down = s.now;
     s.hold(KEY_DOWN, 150).wait(1500);
-    const char* const expected[2] = {
-        "exit 0: t=6713 at=exit level=1 x=94 y=109 pose=1 kind=2 energy=10 lives=6 score=0 exit=2 objects=4 "
-        "tick=45 scroll=80 mode=improved smooth=1 fps=30 presents=214 frame=b21ae930 plays=1 stops=0",
-        "exit 0: t=6713 at=exit level=1 x=94 y=109 pose=1 kind=2 energy=10 lives=6 score=0 exit=2 objects=4 "
-        "tick=45 scroll=80 mode=original smooth=1 fps=30 presents=201 frame=b21ae930 plays=1 stops=0",
-    };
     for (bool original : {false, true}) {
         replay_options o;
         o.original = original;
         o.dump_at_exit = true;
         std::string quit = run_replay(s.keys, o);
-        EXPECT_EQ(quit, expected[original]);
+        expect_line("game_loop_replays", test_key(original ? "the quit, ORIGINAL" : "the quit, IMPROVED"), quit);
         EXPECT_GE(dump_field(quit, "t"), long(down + 1000)) << "after the opening";
     }
 }

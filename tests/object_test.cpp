@@ -73,7 +73,7 @@ TEST(object_table, a_full_table_makes_nothing_at_run_time_and_is_fatal_at_set_up
     EXPECT_EQ(w.g->next_scene_id, ids);
     EXPECT_EQ(std::memcmp(&before, &w.g->objects[15], sizeof before), 0);
     EXPECT_DEATH(add_object(w.g, 1, 1, 1, 1, KIND_BOMB, 1),
-                 "src/game/object.cpp:31: assertion failed: g->object_count \\+ 1 < OBJECT_SLOTS");
+                 "src/game/object.cpp:[0-9]+: assertion failed: g->object_count \\+ 1 < OBJECT_SLOTS");
 }
 
 TEST(object_table, dropping_moves_the_highest_object_down_and_never_the_player) {
@@ -125,7 +125,7 @@ TEST(object_table, damage_takes_energy_and_scores_per_point_taken) {
     int s = w.add(KIND_STILL, SPRITE_CREATURE, 1, 10, 10, 3);
     w.g->objects[s].kind = KIND_COUNT;
     EXPECT_DEATH(hurt_object(w.g, s, 1),
-                 "src/game/object.cpp:176: assertion failed: object->kind >= 0 && object->kind < KIND_COUNT");
+                 "src/game/object.cpp:[0-9]+: assertion failed: object->kind >= 0 && object->kind < KIND_COUNT");
 }
 
 TEST(object_table, scene_ids_start_at_16_and_rise) {

@@ -272,6 +272,7 @@ if [ "$status" = 0 ]; then
     wm_pid=$!
     sleep 0.5
     xdotool windowfocus "$wid" 2>/dev/null
+    xdotool mousemove 0 0  # off the map again, whatever the window manager did with it
     all_losses "evilwm" 1000 600 || status=1
   else
     echo "note: evilwm is not installed; the window was not tried under a window manager"

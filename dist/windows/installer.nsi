@@ -69,11 +69,12 @@ Section "Uninstall"
   RMDir "$INSTDIR"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
   DeleteRegKey HKLM "Software\Brimwald"
-  ; The scores are the player's: kept unless asked (a silent uninstall keeps them).
+  ; The scores and settings are the player's: kept unless asked (a silent
+  ; uninstall keeps them). The question names all that the folder holds.
   SetShellVarContext current
   IfFileExists "$APPDATA\brimwald\*.*" 0 done
   MessageBox MB_YESNO|MB_ICONQUESTION|MB_DEFBUTTON2 \
-    "Remove your Brimwald high scores too ($APPDATA\brimwald)?" /SD IDNO IDNO done
+    "Remove your Brimwald high scores, settings and log too ($APPDATA\brimwald)?" /SD IDNO IDNO done
   RMDir /r "$APPDATA\brimwald"
   done:
 SectionEnd

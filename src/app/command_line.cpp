@@ -52,9 +52,16 @@ void print_help(std::FILE* to, const char* usage, const help_line* lines, int co
         else
             std::fprintf(to, "  %-18s %s\n", lines[i].option, lines[i].meaning);
     }
+#ifdef _WIN32
+    // Windows has neither the variable nor the manual page.
+    std::fputs("\nThe settings are kept in %APPDATA%\\brimwald\\brimwald.ini; README.txt beside the\n"
+               "program tells more.\n",
+               to);
+#else
     std::fputs("\nThe settings are kept in $XDG_CONFIG_HOME/brimwald/brimwald.ini (~/.config/brimwald/\n"
                "brimwald.ini when XDG_CONFIG_HOME is not set); brimwald(6) tells more.\n",
                to);
+#endif
 }
 
 bool read_decimal(const char* text, int32_t* value) {

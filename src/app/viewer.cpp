@@ -2,6 +2,8 @@
 // and G mark the objects and the grid, and the files are followed.
 #include "app/viewer.h"
 
+#include "app/editor.h"
+
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -26,13 +28,21 @@ constexpr uint32_t SCROLL_MS = 40;
 constexpr uint32_t PASS_SLEEP_MS = 5;
 constexpr uint8_t WHITE = 15, YELLOW = 14, LIGHT_RED = 12, LIGHT_CYAN = 11, LIGHT_GREEN = 10;
 
-// The viewer's own pages; too big for the stack.
+// The viewer's own pages and its editor; too big for the stack.
 screen view_screen;
+editor_state editing;
+
+// The map shown: the one being painted, or the set's.
+const level_map* shown_map(const asset_set* set, const viewer_state* v) {
+    if (editing.on && editing.level_index == v->level_index) return &editing.map;
+    return set ? &set->levels[v->level_index] : nullptr;
+}
 
 // No set yet, or a map that did not load, has nothing to scroll.
 int32_t last_scroll_column(const asset_set* set, const viewer_state* v) {
-    if (!set || set->levels[v->level_index].width < MIN_MAP_COLS) return 0;
-    return 2 * (set->levels[v->level_index].width - MIN_MAP_COLS);
+    const level_map* map = shown_map(set, v);
+    if (!map || map->width < MIN_MAP_COLS) return 0;
+    return 2 * (map->width - MIN_MAP_COLS);
 }
 
 void scroll_by_held(viewer_state* v, const asset_set* set) {
@@ -201,19 +211,24 @@ bool pointed_tile(const viewer_state* v, const asset_set* set, int* column, int*
     return *column < set->levels[v->level_index].width;
 }
 
-const char* attribute_name(int attribute) {
-    switch (attribute) {
-    case 1: return "solid";
-    case 4: return "platform";
-    case 5: return "deadly";
-    default: return "scenery";
-    }
-}
-
 // The four black panels right of the map, top to bottom: where the view
 // is, what the pointer is over, the marks, the keys.
 constexpr clip_rect STATUS_PANELS[4] = {{224, 16, 304, 57}, {224, 76, 304, 98}, {224, 117, 304, 137}, {224, 156, 304, 175}};
 constexpr int STATUS_PANEL_OF_LINE[VIEWER_STATUS_LINES] = {0, 0, 0, 1, 1, 2, 2, 3};
+
+// The frame as drawn at the start: where the editor's palette and lines
+// stood, it comes back when editing ends.
+uint8_t plain_frame[SCREEN_W * SCREEN_H];
+
+void keep_plain_frame(const screen* s) { std::memcpy(plain_frame, s->pages[0], sizeof plain_frame); }
+
+void clear_editor_marks(screen* s) {
+    uint8_t* page = s->pages[s->drawing_page];
+    for (int y = 0; y < SCREEN_H; y++) {
+        int x0 = y >= PLAY_AREA.y1 ? 0 : PLAY_AREA.x1;
+        std::memcpy(page + y * SCREEN_W + x0, plain_frame + y * SCREEN_W + x0, size_t(SCREEN_W - x0));
+    }
+}
 
 void draw_status(screen* s, const viewer_status* status) {
     uint8_t* page = s->pages[s->drawing_page];
@@ -233,7 +248,10 @@ void viewer_status_of(const viewer_state* v, const asset_set* set, const uint8_t
                       viewer_status* out) {
     *out = {};
     auto line = [out](int i, const char* format, auto... args) {
-        std::snprintf(out->lines[i], sizeof out->lines[i], format, args...);
+        if constexpr (sizeof...(args) == 0)
+            std::snprintf(out->lines[i], sizeof out->lines[i], "%s", format);
+        else
+            std::snprintf(out->lines[i], sizeof out->lines[i], format, args...);
     };
     line(0, "level %d", int(v->level_index + 1));
     int width = set ? set->levels[v->level_index].width : 0;
@@ -266,6 +284,7 @@ void run_viewer_with_tile_sets(viewer_state* v, const asset_set* set,
     screen* s = &view_screen;
     screen_clear(s);
     draw_playfield_frame(s);
+    keep_plain_frame(s);
     // Before anything loaded there are only the EGA colours to draw with.
     static palette first_colours;
     palette_reset(&first_colours);
@@ -277,10 +296,17 @@ void run_viewer_with_tile_sets(viewer_state* v, const asset_set* set,
         std::snprintf(files.said, sizeof files.said, "%s", v->problem);
     }
     auto work = std::make_unique<label_room>();
+    std::unique_ptr<reach_search> check_work;  // the editor's live check, once it is used
+    editing.on = 0;
     while (!v->quit) {
         host_event e;
-        while (host_poll(&e)) handle_event(v, set, &e);
+        while (host_poll(&e))
+            if (!editor_event(&editing, v, set, level_tile_sets, v->folder, &e, host_ticks())) handle_event(v, set, &e);
         uint32_t now = host_ticks();
+        if (editing.on) {
+            if (!check_work) check_work = std::make_unique<reach_search>();
+            editor_check_if_due(&editing, set, check_work.get(), now);
+        }
         if (v->folder && now - files.checked_at >= VIEWER_FOLLOW_MS) {
             files.checked_at = now;
             follow_files(v, &files, &set, level_tile_sets);
@@ -294,20 +320,26 @@ void run_viewer_with_tile_sets(viewer_state* v, const asset_set* set,
             scroll_by_held(v, set);
         }
         set_drawing_page(s, uint8_t(1 - s->drawing_page));
-        if (set && set->levels[v->level_index].width >= MIN_MAP_COLS) {
-            draw_map_at_column(s, &set->tile_sets[level_tile_sets[v->level_index]], &set->levels[v->level_index],
-                               v->scroll_column, v->anim);
+        const level_map* map = shown_map(set, v);
+        if (map && map->width >= MIN_MAP_COLS) {
+            draw_map_at_column(s, &set->tile_sets[level_tile_sets[v->level_index]], map, v->scroll_column, v->anim);
         } else {
             fill_rect(s, PLAY_AREA.x0, PLAY_AREA.y0, PLAY_AREA.x1 - 1, PLAY_AREA.y1 - 1, 0);
         }
         label_room* room = work.get();
         room->count = 0;
         if (set && v->show_grid) draw_grid(s, v, room);
-        if (set && v->show_objects) draw_objects(s, set, v, room);
+        // While painting, the fixed objects always show: a door walled in is seen at once.
+        if (set && (v->show_objects || editing.on)) draw_objects(s, set, v, room);
         if (v->problem[0]) draw_label_block(s, PLAY_X + 2, PLAY_Y + 2, PLAY_W / LABEL_ADVANCE - 1, YELLOW, v->problem, PLAY_AREA);
-        viewer_status status;
-        viewer_status_of(v, set, level_tile_sets, &status);
-        draw_status(s, &status);
+        if (editing.on) {
+            editor_draw(s, &editing, set, level_tile_sets, v);
+        } else {
+            clear_editor_marks(s);
+            viewer_status status;
+            viewer_status_of(v, set, level_tile_sets, &status);
+            draw_status(s, &status);
+        }
         set_visible_page(s, s->drawing_page);
         host_present(visible_frame(s), set ? &set->palette : &first_colours);
         host_sleep(PASS_SLEEP_MS);

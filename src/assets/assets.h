@@ -67,6 +67,17 @@ bool parse_level_text(const char* path, const char* text, size_t length, int til
                       level_map* map, char* msg, size_t size);
 bool load_level(const char* folder, const char* name, int tile_count, level_map* map,
                 char* msg, size_t size);
+// A level's text as the extractor writes it: ten rows of two lower-case
+// digits a tile, blanks between, a line feed after each row. `text` holds
+// level_text_size(cols) bytes; returns the length written.
+constexpr size_t level_text_size(size_t cols) { return MAP_ROWS * (3 * cols + 1); }
+size_t format_level_text(const uint8_t* tiles, size_t cols, char* text);
+// The map into its file of the folder, written beside under NAME.new and
+// renamed over it, so that a failed write leaves the old file whole; a map
+// the loader would refuse is never written. Nothing else is touched. False
+// with one sentence.
+bool save_level(const char* folder, const char* name, const level_map* map, int tile_count, char* msg,
+                size_t size);
 
 // ---- the asset set ---------------------------------------------------------
 
@@ -158,4 +169,7 @@ asset_set* load_assets_reporting_levels(const char* folder, const uint8_t level_
                                         char level_msgs[LEVEL_COUNT][LOAD_MESSAGE_SIZE], manifest_files* files,
                                         char* msg, size_t size);
 bool check_asset_counts(const asset_set* set, char* msg, size_t size);
+// The file name the folder's manifest gives level `index` (0 to 19); false
+// with the loader's kind of sentence when it names none.
+bool manifest_level_name(const char* folder, int index, char* name, size_t name_size, char* msg, size_t size);
 void free_assets(asset_set* set);

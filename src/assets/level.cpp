@@ -145,3 +145,40 @@ bool load_level(const char* folder, const char* name, int tile_count, level_map*
     std::free(text);
     return done;
 }
+
+// Three characters a tile: two digits and a space or the line feed.
+size_t format_level_text(const uint8_t* tiles, size_t cols, char* text) {
+    size_t length = 0;
+    static const char digits[] = "0123456789abcdef";
+    for (int row = 0; row < MAP_ROWS; row++) {
+        for (size_t c = 0; c < cols; c++) {
+            if (c > 0) text[length++] = ' ';
+            uint8_t tile = tiles[c * MAP_ROWS + row];
+            text[length++] = digits[tile >> 4];
+            text[length++] = digits[tile & 15];
+        }
+        text[length++] = '\n';
+    }
+    return length;
+}
+
+bool save_level(const char* folder, const char* name, const level_map* map, int tile_count, char* msg,
+                size_t size) {
+    char path[PATH_SIZE], beside[PATH_SIZE];
+    if (!join_path(path, folder, name) || std::snprintf(beside, sizeof beside, "%s.new", path) >= int(sizeof beside)) {
+        std::snprintf(msg, size, "%s: the path is too long", name);
+        return false;
+    }
+    static char text[level_text_size(MAX_MAP_COLS)];
+    size_t length = format_level_text(map->tiles, size_t(map->width), text);
+    // What the game would refuse stays unwritten; the loader says why.
+    static level_map again;
+    if (!parse_level_text(path, text, length, tile_count, &again, msg, size)) return false;
+    // Written beside and renamed: a failed write must not lose the level.
+    if (!write_file_synced(beside, text, length) || !rename_path(beside, path)) {
+        remove_file(beside);
+        std::snprintf(msg, size, "%s: cannot be written", path);
+        return false;
+    }
+    return true;
+}

@@ -400,3 +400,22 @@ void free_assets(asset_set* set) {
     for (int i = 0; i < set->image_count; i++) std::free(set->images[i].pixels);
     std::free(set);
 }
+
+bool manifest_level_name(const char* folder, int index, char* name, size_t name_size, char* msg, size_t size) {
+    char path[PATH_SIZE];
+    if (!join_path(path, folder, MANIFEST_NAME)) {
+        std::snprintf(msg, size, "%s: the path is too long", MANIFEST_NAME);
+        return false;
+    }
+    size_t length = 0;
+    char* text = read_file_upto(path, MANIFEST_FILE_LIMIT, &length, nullptr);
+    cJSON* root = text ? cJSON_ParseWithLength(text, length) : nullptr;
+    std::free(text);
+    const cJSON* levels = item(root, "levels");
+    const cJSON* entry = cJSON_IsArray(levels) ? cJSON_GetArrayItem(levels, index) : nullptr;
+    bool found = cJSON_IsString(entry) && entry->valuestring && entry->valuestring[0] &&
+                 std::snprintf(name, name_size, "%s", entry->valuestring) < int(name_size);
+    if (!found) std::snprintf(msg, size, "%s: names no file for levels[%d]", path, index);
+    cJSON_Delete(root);
+    return found;
+}

@@ -177,20 +177,9 @@ bool write_level(rsc_reader* r, const char* folder, int level, int tile_count, c
     if (!append(list, cJSON_CreateString(file))) return out_of_memory(r);
     char path[PATH_SIZE];
     if (!join_path(path, folder, file)) return rsc_report(r, "%s/%s: the path is too long", folder, file);
-    // Three characters a tile: two digits and a space or the line feed.
-    char* text = static_cast<char*>(std::malloc(MAP_ROWS * (3 * cols + 1)));
+    char* text = static_cast<char*>(std::malloc(level_text_size(cols)));
     if (!text) return rsc_report(r, "cannot write %s", path);
-    size_t length = 0;
-    static const char digits[] = "0123456789abcdef";
-    for (int row = 0; row < MAP_ROWS; row++) {
-        for (size_t c = 0; c < cols; c++) {
-            if (c > 0) text[length++] = ' ';
-            uint8_t tile = tiles[c * MAP_ROWS + row];
-            text[length++] = digits[tile >> 4];
-            text[length++] = digits[tile & 15];
-        }
-        text[length++] = '\n';
-    }
+    size_t length = format_level_text(tiles, cols, text);
     // A level the loader would refuse fails here, with the loader's message,
     // before anything is swapped in: a successful extraction always loads.
     level_map map;

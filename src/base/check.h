@@ -7,8 +7,3 @@
 
 #define CHECK(condition) \
     ((condition) ? (void)0 : check_failed(#condition, __FILE__, __LINE__))
-
-// For the few checks whose report names a fixed line of their file, kept so
-// that a report reads the same whatever is edited above it.
-#define CHECK_AT(condition, line) \
-    ((condition) ? (void)0 : check_failed(#condition, __FILE__, line))

@@ -541,7 +541,9 @@ uint64_t game_digest(const game_state* g) {
     for (const high_score& e : g->high_scores) {
         // The name as far as it goes: what lies past its end is nobody's.
         size_t n = strnlen(e.name, sizeof e.name);
-        d.value(n);
+        // Eight bytes on every edition, as a 64-bit desktop has always hashed it:
+        // a size_t is four in the page, whose digests then matched no other edition's.
+        d.value(uint64_t(n));
         d.bytes(e.name, n);
         d.value(e.score);
     }

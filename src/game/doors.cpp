@@ -76,7 +76,7 @@ void enter_door(game_state* g, int slot) {
         delay_ms(g, DOOR_PICTURE_MS);
     }
     if (door->aux == WARP_QUIT) quit_game(g);
-    CHECK_AT(door->aux >= 1 && door->aux <= WARP_COUNT, 41);
+    CHECK(door->aux >= 1 && door->aux <= WARP_COUNT);
     const warp* w = &WARPS[door->aux - 1];
     g->level = w->level;
     g->entry = {w->x, w->y, p->frame};

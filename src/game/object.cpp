@@ -39,7 +39,7 @@ object* push(game_state* g, int16_t x, int16_t y, uint8_t frame, uint8_t sprite,
 
 void add_object(game_state* g, int16_t x, int16_t y, uint8_t frame, uint8_t sprite, int8_t kind,
                 uint8_t energy) {
-    CHECK_AT(g->object_count + 1 < OBJECT_SLOTS, 31);
+    CHECK(g->object_count + 1 < OBJECT_SLOTS);
     push(g, x, y, frame, sprite, kind, energy);
 }
 
@@ -114,7 +114,7 @@ void hurt_object(game_state* g, int slot, uint8_t amount) {
         object->energy = uint8_t(object->energy - amount);
         multiplier = amount;
     }
-    CHECK_AT(object->kind >= 0 && object->kind < KIND_COUNT, 176);
+    CHECK(object->kind >= 0 && object->kind < KIND_COUNT);
     g->score += POINTS[object->kind] * multiplier;
     g->score_changed = 1;
 }

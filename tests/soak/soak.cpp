@@ -481,6 +481,8 @@ void decide_play(uint32_t t) {
     if (chance(300)) option_pair(t, KEY_F6);
     if (chance(300)) option_pair(t, KEY_F8);
     if (chance(80)) option_pair(t, KEY_F9);
+    // The run timer drawn over every present for a while.
+    if (chance(300)) option_pair(t, KEY_F4);
     // Saves, loads and rewinds held up to seconds: none may allocate.
     if (chance(600)) tap(t, KEY_QUICK_SAVE, 40, 150);
     if (chance(400)) tap(t, KEY_QUICK_LOAD, 40, 150);

@@ -239,6 +239,9 @@ const cases = {
     assert.equal(await controlsShown(page), false, 'the controls show before any touch');
     await startByTap(page);
     assert.equal(await controlsShown(page), true, 'no controls after a touch');
+    // The whole page, controls and all, goes fullscreen at the first tap.
+    assert.equal(await page.evaluate(() => document.fullscreenElement === document.documentElement), true,
+      'no fullscreen after the first tap');
 
     const start = await state(page);
     await f.put('pad', await spot(page, 't-pad', PAD_RIGHT));

@@ -28,6 +28,17 @@ beyond() { ls "$1" | grep -v -x "${shipped[@]/#/-e}"; }
 extra=$(beyond "$dir")
 [ -z "$extra" ] || fail "the zip holds more: $extra"
 
+# README.txt says what this build does with a TORVEN.RSC: extract it after
+# checking the digest the build knows, or, knowing none, nothing.
+digest=$(sed -n 's/^BRIMWALD_RSC_SHA256:STRING=//p' "$build/CMakeCache.txt")
+readme=$(tr -d '\r' <"$dir/README.txt" | tr '\n' ' ' | sed 's/  */ /g')
+if [ -n "$digest" ]; then
+  [[ "$readme" == *"${digest:0:32} ${digest:32}"* ]] || fail "README.txt does not name the digest the build knows"
+else
+  [[ "$readme" == *"without the SHA-256 digest"* && "$readme" != *"--extract --force"* ]] ||
+    fail "README.txt tells a build without the digest to extract TORVEN.RSC"
+fi
+
 # The game's two forms: one a GUI program (no console window opens), the
 # other a console program, which cmd and PowerShell wait for.
 subsystem() {  # the PE header's subsystem field: 2 GUI, 3 console
@@ -81,7 +92,7 @@ between=$(printf '%s\n' "${said[@]:3:n-6}" | grep -c '^status' || true)
 # command line shows that usage line in a message box (Wine's trace of the
 # windows made shows its text), waits for it, and ends with status 2.
 if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
   xvfb=$!
   for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
   display=:$(cat "$work/display")
@@ -110,10 +121,42 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
   [ "$(cat "$work/box_status" 2>/dev/null)" = 2 ] ||
     fail "after the message box the status was $(cat "$work/box_status" 2>/dev/null), not 2"
 
+  # Beside a TORVEN.RSC it cannot use, with no assets folder, the game's
+  # message box says the refusal whole: the 64-digit digest broken into
+  # lines the box shows, every word shorter than its width.
+  mkdir "$work/rsc"
+  cp "$dir/brimwald.exe" "$dir/SDL3.dll" "$work/rsc/"
+  head -c 4096 /dev/zero >"$work/rsc/TORVEN.RSC"
+  (cd "$work/rsc" && env -u SDL_VIDEO_DRIVER DISPLAY="$display" WINEDEBUG=-all,trace+win timeout 60 \
+    "$wine" "$work/rsc/brimwald.exe" >/dev/null 2>"$work/windows") &
+  started=$!
+  box=
+  for _ in $(seq 100); do
+    box=$(DISPLAY=$display xdotool search --name '^Brimwald$' 2>/dev/null | head -n 1)
+    [ -n "$box" ] && break
+    sleep 0.2
+  done
+  sleep 0.5
+  refusal=$(grep -a -o '^brimwald: .*TORVEN\.RSC has sha256 .*' "$work/windows" | head -n 1)
+  refusal=${refusal#brimwald: }
+  refusal=${refusal%$'\r'}
+  shown=$(grep -a -o 'L"[^"]*TORVEN\.RSC has sha256 [^"]*' "$work/windows" | head -n 1)
+  shown=${shown#L\"}
+  shown=${shown//\\\\/$'\x01'}
+  shown=${shown//\\n/$'\n'}
+  shown=${shown//$'\x01'/\\}
+  longest=$(tr ' ' '\n' <<<"$shown" | awk '{ if (length($0) > n) n = length($0) } END { print n + 0 }')
+  [ -n "$refusal" ] && [ "${shown//$'\n'/}" = "$refusal" ] && [ "$longest" -le 40 ] ||
+    fail "the refusal's message box shows (longest word $longest): $shown; standard error: $refusal"
+  [ -n "$box" ] && DISPLAY=$display xdotool windowfocus --sync "$box" key --window "$box" Return
+  wait "$started"
+
   # F12 in play saves the picture in the player's own Pictures\Brimwald, not
   # in the current folder, and the log says where. Wine links Pictures to
   # the Unix home: the prefix gets a folder of its own instead.
   pictures=$WINEPREFIX/drive_c/users/$(id -un)/Pictures
+  appdata=$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/brimwald
+  rm -f "$appdata/brimwald.ini"
   if [ -L "$pictures" ]; then rm "$pictures" && mkdir "$pictures"; fi
   rm -rf "$pictures/Brimwald"
   "$(dirname "$wine")/wineserver" -w
@@ -129,9 +172,18 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
   done
   shot=$pictures/Brimwald/brimwald-0001.png
   if [ -n "$window" ]; then
-    sleep 2
-    DISPLAY=$display xdotool key F12
-    for _ in $(seq 50); do [ -s "$shot" ] && break; sleep 0.2; done
+    # The keys go to the window that has the focus. SDL may make the window
+    # again as it picks its renderer, so it is looked up at each try.
+    for _ in 1 2 3 4; do
+      sleep 2
+      window=$(DISPLAY=$display xdotool search --onlyvisible --name '^Brimwald$' 2>/dev/null | tail -n 1)
+      DISPLAY=$display xdotool windowfocus "$window" key F12 2>/dev/null
+      for _ in $(seq 15); do [ -s "$shot" ] && break; sleep 0.2; done
+      [ -s "$shot" ] && break
+    done
+    # F6 changes a setting, which writes the settings file.
+    DISPLAY=$display xdotool key F6
+    for _ in $(seq 50); do [ -s "$appdata/brimwald.ini" ] && break; sleep 0.2; done
   else
     fail "the unpacked game showed no window"
   fi
@@ -140,7 +192,13 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
   [ "$(head -c 8 "$shot" 2>/dev/null | od -A n -t x1 | tr -d ' ')" = 89504e470d0a1a0a ] ||
     fail "F12 saved no picture in Pictures\Brimwald: $(ls "$pictures/Brimwald" 2>&1)"
   [ -z "$(ls "$work/elsewhere" | grep '\.png$')" ] || fail "F12 saved in the current folder: $(ls "$work/elsewhere")"
-  log=$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/brimwald/brimwald.log
+  log=$appdata/brimwald.log
+  # README.txt tells of every file the game keeps.
+  for kept in $(ls "$appdata"); do
+    grep -q -F "$kept" "$dir/README.txt" || fail "README.txt does not name $kept, which the game keeps"
+  done
+  [ -f "$appdata/brimwald.ini" ] || fail "F6 wrote no brimwald.ini"
+  rm -f "$appdata/brimwald.ini"
   grep -q -x -F 'brimwald: wrote C:\users\'"$(id -un)"'\Pictures\Brimwald\brimwald-0001.png' \
     <(tr -d '\r' <"$log") || fail "the log does not say where the screenshot went: $(cat "$log")"
   rm -rf "$pictures/Brimwald"

@@ -103,6 +103,20 @@ screen page_screen;
 }  // namespace
 
 int main(int argc, char** argv) {
+    // --pixel SHOT.png X Y: the colour of one pixel of a screenshot, as "RRGGBB".
+    if (argc == 5 && std::strcmp(argv[1], "--pixel") == 0) {
+        dump d;
+        char why[512];
+        if (!read_png(argv[2], &d, why, sizeof why)) {
+            std::fprintf(stderr, "window_check: %s\n", why);
+            return 1;
+        }
+        int x = std::atoi(argv[3]), y = std::atoi(argv[4]);
+        if (x < 0 || y < 0 || x >= d.w || y >= d.h) return 1;
+        rgb c = d.px[size_t(y) * size_t(d.w) + size_t(x)];
+        std::printf("%02X%02X%02X\n", c.r, c.g, c.b);
+        return 0;
+    }
     if (argc != 4) {
         std::fprintf(stderr, "usage: window_check DUMP.xwd|SHOT.png ASSETS_DIR LEVEL\n");
         return 2;
