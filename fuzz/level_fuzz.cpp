@@ -1,9 +1,13 @@
 // Fuzzes the level reader: the first byte picks the tile set's size, the rest
-// is the level text, read from memory row by row and from a file whole.
+// is the level text, read from memory row by row and from a file whole; the
+// level check's own reading of the text must find a fault exactly when the
+// loader refuses it, first on the loader's line.
+#include <cstdio>
 #include <cstring>
 
 #include "assets/assets.h"
 #include "fuzz_support.h"
+#include "game/folder_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
@@ -29,7 +33,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     level_map loaded;
     std::memset(&loaded, 0xAB, sizeof loaded);
     char msg[LOAD_MESSAGE_SIZE] = "";
-    if (load_level(folder.c_str(), "level.txt", tile_count, &loaded, msg, sizeof msg)) {
+    static level_findings found;
+    found.count = found.left_out = found.errors_left_out = 0;
+    check_level_text(2, text, length, tile_count, &found);
+    bool loads = load_level(folder.c_str(), "level.txt", tile_count, &loaded, msg, sizeof msg);
+    // A file over the limit is refused unread; the check is never shown one.
+    if (length <= LEVEL_FILE_LIMIT && loads != (found.count + found.left_out == 0))
+        fuzz_fault("check_level_text", "disagrees with the loader on whether the text loads");
+    if (!loads && found.count > 0) {
+        const char* at = std::strstr(msg, ": line ");
+        int line = 0;
+        if (at && std::sscanf(at, ": line %d", &line) == 1) {
+            int row = found.items[0].row;
+            if (line != (row < MAP_ROWS ? row + 1 : MAP_ROWS + 1))
+                fuzz_fault("check_level_text", "its first fault is not on the loader's line");
+        }
+    }
+    if (loads) {
         if (loaded.width < MIN_MAP_COLS || loaded.width > MAX_MAP_COLS)
             fuzz_fault("load_level", "a width out of range");
         for (int i = 0; i < loaded.width * MAP_ROWS; i++)

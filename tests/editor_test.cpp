@@ -172,6 +172,30 @@ TEST_F(editing, TheMapStaysTwelveToTwoHundredAndOneColumnsWide) {
     EXPECT_EQ(e->dirty, 0) << e->said;
 }
 
+// The lobby's set of 85 tiles takes two pages of the palette.
+TEST_F(editing, PageKeysTurnThePaletteOfALongTileSet) {
+    constexpr uint8_t KEY_PAGE_UP = 73, KEY_PAGE_DOWN = 81;
+    key(KEY_DOWN);  // level 1, nothing unsaved
+    ASSERT_EQ(e->level_index, 0);
+    auto shown = [&](int tile) {
+        for (int y = 0; y < 200; y++)
+            for (int x = 208; x < 320; x++)
+                if (editor_palette_tile(e.get(), set, LEVEL_TILE_SETS, x, y) == tile) return true;
+        return false;
+    };
+    EXPECT_TRUE(shown(0));
+    EXPECT_FALSE(shown(84));
+    key(KEY_PAGE_DOWN);
+    EXPECT_TRUE(shown(84));
+    EXPECT_FALSE(shown(0));
+    pick_from_palette(84);
+    EXPECT_EQ(e->picked, 84);
+    key(KEY_PAGE_DOWN);  // no further than the last tile
+    EXPECT_TRUE(shown(84));
+    key(KEY_PAGE_UP);
+    EXPECT_TRUE(shown(0));
+}
+
 // Unsaved changes are never dropped without a question: closing, Escape,
 // leaving the editor and changing the level ask first.
 TEST_F(editing, LeavingWithUnsavedChangesAsksFirst) {

@@ -126,15 +126,6 @@ void clamp_scroll(const editor_state* e, viewer_state* v) {
     if (v->scroll_column > last) v->scroll_column = last;
 }
 
-const char* attribute_word(int attribute) {
-    switch (attribute) {
-    case 1: return "solid";
-    case 4: return "platform";
-    case 5: return "deadly";
-    default: return "scenery";
-    }
-}
-
 void frame(screen* s, int x0, int y0, int x1, int y1, uint8_t colour, clip_rect clip) {
     uint8_t* page = s->pages[s->drawing_page];
     auto dot = [&](int x, int y) {
@@ -356,7 +347,7 @@ void editor_draw(screen* s, const editor_state* e, const asset_set* set, const u
     fill(s, LINES_AREA, BLACK);
     char line[128];
     std::snprintf(line, sizeof line, "Editing level %d: tile %02x %s%s. %d %s, %d %s.", int(e->level_index + 1),
-                  int(e->picked), e->picked < tiles->tile_count ? attribute_word(tiles->tiles[e->picked].attribute) : "",
+                  int(e->picked), e->picked < tiles->tile_count ? attribute_name(tiles->tiles[e->picked].attribute) : "",
                   e->dirty ? ", unsaved" : "", errors, errors == 1 ? "error" : "errors", warnings,
                   warnings == 1 ? "warning" : "warnings");
     draw_label(s, LINES_AREA.x0 + 2, LINES_AREA.y0 + 2, WHITE, line, LINES_AREA);

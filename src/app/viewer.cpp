@@ -211,15 +211,6 @@ bool pointed_tile(const viewer_state* v, const asset_set* set, int* column, int*
     return *column < set->levels[v->level_index].width;
 }
 
-const char* attribute_name(int attribute) {
-    switch (attribute) {
-    case 1: return "solid";
-    case 4: return "platform";
-    case 5: return "deadly";
-    default: return "scenery";
-    }
-}
-
 // The four black panels right of the map, top to bottom: where the view
 // is, what the pointer is over, the marks, the keys.
 constexpr clip_rect STATUS_PANELS[4] = {{224, 16, 304, 57}, {224, 76, 304, 98}, {224, 117, 304, 137}, {224, 156, 304, 175}};
@@ -257,7 +248,10 @@ void viewer_status_of(const viewer_state* v, const asset_set* set, const uint8_t
                       viewer_status* out) {
     *out = {};
     auto line = [out](int i, const char* format, auto... args) {
-        std::snprintf(out->lines[i], sizeof out->lines[i], format, args...);
+        if constexpr (sizeof...(args) == 0)
+            std::snprintf(out->lines[i], sizeof out->lines[i], "%s", format);
+        else
+            std::snprintf(out->lines[i], sizeof out->lines[i], format, args...);
     };
     line(0, "level %d", int(v->level_index + 1));
     int width = set ? set->levels[v->level_index].width : 0;

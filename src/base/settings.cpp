@@ -1,10 +1,12 @@
 // The settings file: reading its lines, writing it whole, and the key names.
 #include "base/settings.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
-#include <algorithm>
 #include <cstring>
+
+#include "base/check.h"
 
 namespace {
 
@@ -47,8 +49,13 @@ struct action_rows {
 action_rows find_action_rows() {
     action_rows a = {};
     int n = 0;
-    for (int i = 0; i < SETTING_ROW_COUNT; i++)
-        if (SETTING_ROWS[i].kind == SETTING_KEY && n < ACTION_COUNT) a.row[n++] = i;
+    for (int i = 0; i < SETTING_ROW_COUNT; i++) {
+        if (SETTING_ROWS[i].kind != SETTING_KEY) continue;
+        // A key row per action, in the actions' order, each over its own key.
+        CHECK(n < ACTION_COUNT && SETTING_ROWS[i].field == offsetof(settings, keys) + sizeof(uint16_t) * size_t(n));
+        a.row[n++] = i;
+    }
+    CHECK(n == ACTION_COUNT);
     return a;
 }
 

@@ -292,6 +292,15 @@ void check_reach(checker* c) {
 
 }  // namespace
 
+const char* attribute_name(int attribute) {
+    switch (attribute) {
+    case BOX_SOLID: return "solid";
+    case BOX_PLATFORM: return "platform";
+    case BOX_DEADLY: return "deadly";
+    default: return "scenery";
+    }
+}
+
 const char* kind_name(int kind) { return kind >= 0 && kind < KIND_COUNT ? KIND_NAMES[kind] : "object"; }
 
 int level_object_count(int level) {

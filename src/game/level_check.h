@@ -58,3 +58,5 @@ int level_object_count(int level);
 int level_object_row(int level, int number);
 // "door", "item", "flame", ... for the check's lines and the viewer's labels.
 const char* kind_name(int kind);
+// What a tile's attribute makes it: "solid", "platform", "deadly" or "scenery".
+const char* attribute_name(int attribute);

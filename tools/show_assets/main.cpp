@@ -13,6 +13,7 @@
 
 #include "assets/assets.h"
 #include "assets/png_codec.h"
+#include "game/level_check.h"
 #include "game/level_table.h"
 #include "render/label.h"
 #include "render/render.h"
@@ -155,15 +156,6 @@ void put_view_scaled(rgba_image* img, const palette& pal, const image_view& view
         }
 }
 
-const char* attribute_word(int attribute) {
-    switch (attribute) {
-    case 1: return "solid";
-    case 4: return "platform";
-    case 5: return "deadly";
-    default: return "scenery";
-    }
-}
-
 // One tile set: each tile doubled with its number (as a level file writes
 // it) and what its attribute makes it; the frames of an animated tile follow
 // at their own size beside the first.
@@ -190,7 +182,7 @@ rgba_image tile_sheet(const asset_set* set, int index) {
         char text[32];
         std::snprintf(text, sizeof text, "%02x", t);
         put_text(&img, x, y + 2 * TILE_SIZE + PAD, text, WHITE);
-        std::snprintf(text, sizeof text, "%s", attribute_word(tl.attribute));
+        std::snprintf(text, sizeof text, "%s", attribute_name(tl.attribute));
         put_text(&img, x, y + 2 * TILE_SIZE + PAD + TEXT_LINE, text, tl.attribute == 5 ? YELLOW : WHITE);
     }
     return img;
