@@ -248,7 +248,10 @@ void viewer_status_of(const viewer_state* v, const asset_set* set, const uint8_t
                       viewer_status* out) {
     *out = {};
     auto line = [out](int i, const char* format, auto... args) {
-        std::snprintf(out->lines[i], sizeof out->lines[i], format, args...);
+        if constexpr (sizeof...(args) == 0)
+            std::snprintf(out->lines[i], sizeof out->lines[i], "%s", format);
+        else
+            std::snprintf(out->lines[i], sizeof out->lines[i], format, args...);
     };
     line(0, "level %d", int(v->level_index + 1));
     int width = set ? set->levels[v->level_index].width : 0;

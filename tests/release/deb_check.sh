@@ -72,6 +72,7 @@ out=$(cd /tmp && play /usr/games/brimwald --verify /tmp/recording.dem 2>&1)
 grep -qE ": [0-9]+ frames, level [0-9]+, score [0-9]+, state [0-9a-f]{16}: as recorded$" <<<"$out" ||
   fail "--verify said: $out"
 out=$(play /usr/games/brimwald_view --check 2>&1) || fail "brimwald_view --check failed: $out"
+[ -s "$root/usr/share/doc/brimwald/assets.md" ] || fail "the authors' guide is not in /usr/share/doc/brimwald"
 exec_line=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/org.brimwald.Brimwald.desktop")
 [ "$exec_line" = /usr/games/brimwald ] || fail "the desktop entry starts '$exec_line'"
 in_root ldd /usr/lib/brimwald/brimwald | grep -q 'libSDL3.so.0 => /usr/lib/brimwald/libSDL3.so.0' ||
