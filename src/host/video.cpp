@@ -109,6 +109,45 @@ void host_window_size(float content_scale, bool bounds_known, int usable_w, int 
     *h = (int)(s * (float)LOGICAL_H);
 }
 
+namespace {
+
+// SDL gives a window the input focus itself under a window manager without the
+// desktop hints (evilwm, for one); when the manager has not made the window
+// viewable yet, the X server answers BadMatch, and Xlib's default handler ends
+// the program. The manager gives the focus all the same, so that one error is
+// let pass; any other goes to the handler that was there. Xlib's records,
+// written out: the host does not build against its headers.
+struct x_error_event {
+    int type;
+    void* display;
+    unsigned long resource_id;
+    unsigned long serial;
+    unsigned char error_code;
+    unsigned char request_code;
+    unsigned char minor_code;
+};
+using x_error_handler = int (*)(void* display, x_error_event* error);
+x_error_handler previous_x_error_handler = nullptr;
+
+int pass_focus_errors(void* display, x_error_event* error) {
+    constexpr unsigned char BAD_MATCH = 8, X_SET_INPUT_FOCUS = 42;
+    if (error->error_code == BAD_MATCH && error->request_code == X_SET_INPUT_FOCUS) return 0;
+    return previous_x_error_handler ? previous_x_error_handler(display, error) : 0;
+}
+
+void pass_x_focus_errors() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "x11") != 0 || previous_x_error_handler) return;
+    // SDL has libX11 loaded already; this only finds it again.
+    SDL_SharedObject* x11 = SDL_LoadObject("libX11.so.6");
+    if (!x11) return;
+    auto set_handler =
+        reinterpret_cast<x_error_handler (*)(x_error_handler)>(SDL_LoadFunction(x11, "XSetErrorHandler"));
+    if (set_handler) previous_x_error_handler = set_handler(pass_focus_errors);
+}
+
+}  // namespace
+
 bool host_open(const char* title, char* msg, size_t size) {
     host_window_choice choice = {};
     return host_open_window(title, &choice, msg, size);
@@ -121,6 +160,7 @@ bool host_open_window(const char* title, const host_window_choice* choice, char*
     bool ok = SDL_Init(SDL_INIT_VIDEO);
     // Gamepads are welcome but not needed: a system without them still plays.
     if (ok) SDL_InitSubSystem(SDL_INIT_GAMEPAD);
+    if (ok) pass_x_focus_errors();
     if (ok) {
         SDL_DisplayID display = choice->display > 0 ? display_of_number(choice->display) : SDL_GetPrimaryDisplay();
         SDL_Rect bounds = {};

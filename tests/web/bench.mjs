@@ -204,8 +204,10 @@ row(`key to the first picture after it, median / 95th (${keys.n} keys)`,
 // lobby walked back and forth on the touch pad for SECONDS. A game frame is
 // due every 1000 / 30 ms; each gap between two pictures longer than one and a
 // half frames counts the frames it skipped as late. The page's CPU is the main
-// thread's busy time (CDP's TaskDuration, in slowed time) over the wall time.
-async function phoneSpeed(url) {
+// thread's busy time (CDP's TaskDuration, in slowed time) over the wall time;
+// the whole browser's CPU under the slowing is mostly the slowing's own, so
+// the same walk unslowed stands beside it.
+async function phoneSpeed(url, rate) {
   const browser = await launch(puppeteer, chromium);
   try {
     const page = await browser.newPage();
@@ -220,7 +222,7 @@ async function phoneSpeed(url) {
     await page.setViewport({ width: 851, height: 393, deviceScaleFactor: 2.75, isMobile: true, hasTouch: true,
       isLandscape: true });
     const cdp = await page.createCDPSession();
-    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate });
     await cdp.send('Performance.enable');
     await page.goto(url);
     await until(page, () => Module.page && Module.page.stats.frames > 0, 'the first frame', 30000);
@@ -267,9 +269,12 @@ async function phoneSpeed(url) {
   }
 }
 
-const phone = await phoneSpeed(pageUrl);
+const phone = await phoneSpeed(pageUrl, 4);
 row(`a phone (CPU slowed 4 x), IMPROVED 30 fps, walked ${seconds} s: late frames`,
   `${phone.late} of ${phone.frames}`, 'none', meets(phone.late === 0));
 row('  pictures drawn / the longest gap between two', `${phone.presents} / ${phone.longest.toFixed(0)} ms`);
 row('  the page\'s main thread busy (slowed time) / the whole browser\'s CPU',
   `${phone.busy.toFixed(0)} % / ${phone.cpu.toFixed(0)} %`);
+const unslowed = await phoneSpeed(pageUrl, 1);
+row('  the same unslowed: late frames / main thread busy / the whole browser\'s CPU',
+  `${unslowed.late} / ${unslowed.busy.toFixed(0)} % / ${unslowed.cpu.toFixed(0)} %`);
