@@ -42,6 +42,9 @@ void* window_hook_user = nullptr;
 
 constexpr int LOGICAL_W = 320;
 constexpr int LOGICAL_H = 240;
+// The longest word the Windows message box shows whole, with room to spare:
+// it showed 52 of a digest's 64 digits.
+[[maybe_unused]] constexpr int MESSAGE_BOX_LONGEST_WORD = 40;
 
 void destroy_video() {
     audio_close();  // first, so its callback stops before anything else goes
@@ -359,10 +362,39 @@ void host_on_window_change(host_window_hook hook, void* user) {
     window_hook_user = user;
 }
 
+void break_long_words(const char* text, int longest, char* out, size_t size) {
+    if (size == 0) return;
+    size_t n = 0;
+    auto put = [&](char c) {
+        if (n + 1 < size) out[n++] = c;
+    };
+    for (const char* p = text; *p;) {
+        if (*p == ' ' || *p == '\n') {
+            put(*p++);
+            continue;
+        }
+        int length = int(std::strcspn(p, " \n"));
+        int lines = (length + longest - 1) / longest;
+        for (int i = 0; i < lines; i++) {
+            if (i > 0) put('\n');
+            int from = length * i / lines, to = length * (i + 1) / lines;
+            for (int k = from; k < to; k++) put(p[k]);
+        }
+        p += length;
+    }
+    out[n] = 0;
+}
+
 void host_report_failure(const char* message) {
     print_error("brimwald: %s\n", message);
     const char* driver = SDL_GetHint(SDL_HINT_VIDEO_DRIVER);
     if (driver && std::strcmp(driver, "dummy") == 0) return;
+#ifdef _WIN32
+    // A SHA-256 digest is 64 digits without a space: the box would cut it.
+    static char shown[4096];
+    break_long_words(message, MESSAGE_BOX_LONGEST_WORD, shown, sizeof shown);
+    message = shown;
+#endif
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Brimwald", message, window);
 }
 

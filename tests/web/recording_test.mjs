@@ -77,7 +77,16 @@ const tests = {
   async 'a game recorded in the page downloads as a .dem that the desktop verifies with the page\'s figures'(browser) {
     const page = await openPage(browser, pageUrl);
     const downloads = path.join(scratch, 'downloads');
-    const file = await recordInPage(page, downloads);
+    const file = await recordInPage(page, downloads, async () => {
+      // A file dropped while the game is recorded must not end the recording.
+      await page.evaluate(() => {
+        const dt = new DataTransfer();
+        dt.items.add(new File([new Uint8Array([1, 2, 3])], 'other.dem'));
+        document.dispatchEvent(new DragEvent('drop', { dataTransfer: dt, bubbles: true, cancelable: true }));
+      });
+      await until(page, () => document.getElementById('notice').textContent.startsWith('Stop the recording first'),
+        'the refusal of the drop', 3000);
+    });
     const want = desktop(['--verify', 'brimwald-run.dem'], downloads);
     assert.equal(want.status, 0, want.err.join('\n'));
     assert.match(want.out[0], /: [0-9]+ frames, level 2, score [0-9]+, state [0-9a-f]{16}: as recorded$/);
