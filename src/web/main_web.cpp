@@ -19,6 +19,7 @@
 #include "assets/extract.h"
 #include "game/clock.h"
 #include "game/game.h"
+#include "game/state_keys.h"
 #include "game/tunes.h"
 #include "host/audio.h"
 #include "host/host.h"
@@ -339,6 +340,12 @@ EMSCRIPTEN_KEEPALIVE void web_play_tune(int tune) {
     tone tones[HOST_MAX_TONES];
     int n = tune_tones(tune, tones);
     audio_play(tones, n, 1);
+}
+
+// Called by the page when it is hidden for good (pagehide): the newest play
+// frame is kept to continue, as a quit in play keeps it.
+EMSCRIPTEN_KEEPALIVE void web_keep_game() {
+    if (live) state_keep_on_quit(live);
 }
 
 EMSCRIPTEN_KEEPALIVE const char* web_extract(const char* path, int* ok) {
