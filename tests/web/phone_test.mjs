@@ -205,10 +205,10 @@ function checkLayout(b, portrait, where) {
 }
 
 // The site folder served on 127.0.0.1 by Python's server, stopped by the case.
-async function serve(dir) {
-  const server = spawn('python3', ['-u', '-m', 'http.server', '--bind', '127.0.0.1', '0'],
+async function serve(dir, port = 0) {
+  const server = spawn('python3', ['-u', '-m', 'http.server', '--bind', '127.0.0.1', String(port)],
     { cwd: dir, stdio: ['ignore', 'pipe', 'pipe'] });
-  const port = await new Promise((resolve, reject) => {
+  const bound = await new Promise((resolve, reject) => {
     const timer = setTimeout(() => reject(new Error('the http server did not start')), 10000);
     server.stdout.on('data', (d) => {
       const m = /port (\d+)/.exec(String(d));
@@ -219,7 +219,8 @@ async function serve(dir) {
     });
     server.on('exit', () => reject(new Error('the http server ended')));
   });
-  return { url: `http://127.0.0.1:${port}/`, stop: () => server.kill() };
+  const ended = new Promise((resolve) => server.on('exit', resolve));
+  return { url: `http://127.0.0.1:${bound}/`, port: bound, stop: () => { server.kill(); return ended; } };
 }
 
 function fetchText(url) {
@@ -445,7 +446,7 @@ const cases = {
   async 'the site folder: its manifest, icons and service worker; installed, it plays offline and takes a newly published page'(browser) {
     const site = path.join(scratch, 'site');
     fs.cpSync(path.join(webDir, 'site'), site, { recursive: true });
-    const server = await serve(site);
+    let server = await serve(site);
     try {
       const manifest = await fetchText(server.url + 'manifest.webmanifest');
       assert.equal(manifest.status, 200);
@@ -485,13 +486,17 @@ const cases = {
       const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
       assert.deepEqual(installabilityErrors, [], 'Chromium would not install the page');
 
-      // Cut off: the kept page, options and all, plays.
+      // Cut off, the server gone too (the worker's own fetches ignore the
+      // page's offline mode): the kept page, options and all, plays.
+      const { url, port } = server;
+      await server.stop();
       await page.setOfflineMode(true);
-      await page.goto(server.url + '?fps=60');
+      await page.goto(url + '?fps=60');
       await playing(page);
       assert.match((await state(page)).line, / fps=60$/);
       await startByTap(page);
       await page.setOfflineMode(false);
+      server = await serve(site, port);
 
       // A new page published: its worker takes over, the player is told, and the next start shows it.
       const index = fs.readFileSync(path.join(site, 'index.html'), 'utf8');
@@ -504,6 +509,7 @@ const cases = {
       await playing(page);
       assert.equal(await until(page, () => document.getElementById('notice').textContent, 'the update notice', 10000),
         'A new version of the game is ready: it plays from the next time the page opens.');
+      await server.stop();
       await page.setOfflineMode(true);
       await page.reload();
       await playing(page);
