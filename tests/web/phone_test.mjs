@@ -317,8 +317,10 @@ const cases = {
     await until(phone, () => / lives=5 /.test(Module.page.state()), 'a death', 8000);
     await phone.fingers.lift('pad');
     await until(phone, () => Module.page.state().startsWith('wait=2 level=2'), 'the map after the death', 4000);
-    // The jump out of the hollow, then the water's hit.
-    assert.deepEqual(await phone.evaluate(() => window.vibrations), [15, 60]);
+    // The jump out of the hollow (twice, when the thumb outstays the landing), then the water's hit.
+    const felt = await phone.evaluate(() => window.vibrations);
+    assert.ok(felt.length >= 2 && felt.slice(0, -1).every((ms) => ms === 15) && felt[felt.length - 1] === 60,
+      `vibrations ${felt}`);
     await sleep(300);
     await phone.fingers.tap(await spot(phone, 'screen'));
     await until(phone, () => Module.page.state().startsWith('wait=0 level=2 '), 'level 2 again', 4000);
