@@ -55,10 +55,19 @@ search_result search(const std::string& base, const std::string& expected) {
     return {ok, assets, msg, printed};
 }
 
-std::string nothing_found(const std::string& base) {
+// The advice to bring TORVEN.RSC only where the build could check one; the
+// Linux edition keeps its sentence either way.
+std::string nothing_found(const std::string& base, bool digest_known) {
+    bool honest = !digest_known;
+#ifndef _WIN32
+    honest = false;
+#endif
     return "There is no assets folder and no TORVEN.RSC in the current folder, nor in or up to two "
-           "folders above\n" + base + "\n\nPut TORVEN.RSC from your copy of the game beside the "
-           "program and start it again, or name an assets folder with --assets DIR.";
+           "folders above\n" + base + "\n\n" +
+           (honest ? "This build knows no digest of TORVEN.RSC, so it cannot use one: unpack the game again "
+                     "for its open assets, or name an assets folder with --assets DIR."
+                   : "Put TORVEN.RSC from your copy of the game beside the program and start it again, "
+                     "or name an assets folder with --assets DIR.");
 }
 
 }  // namespace
@@ -159,16 +168,19 @@ TEST(Locate, NothingRecognisedGivesTheLongMessage) {
     make_dirs(d / "cwd/TORVEN.RSC");           // nor a resource file
     make_dirs(d / "bin");
     inside here(d / "cwd");
-    search_result r = search(d / "bin/", "");
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.message, nothing_found(d / "bin/"));
+    const std::string digest(64, 'a');
+    for (const std::string& expected : {std::string(), digest}) {
+        SCOPED_TRACE(expected.empty() ? "no digest known" : "a digest known");
+        search_result r = search(d / "bin/", expected);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.message, nothing_found(d / "bin/", !expected.empty()));
+        // Without the program's folder only the current folder is searched.
+        r = search("", expected);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.message, nothing_found("", !expected.empty()));
+    }
     char path[SEARCH_PATH_SIZE], assets[SEARCH_PATH_SIZE];
     EXPECT_FALSE(find_resource_file_from((d / "bin/").c_str(), path, sizeof path, assets, sizeof assets));
-
-    // Without the program's folder only the current folder is searched.
-    r = search("", "");
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.message, nothing_found(""));
 }
 
 TEST(Locate, AssetsFolderBesideANamedResourceFile) {

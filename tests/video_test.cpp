@@ -135,6 +135,34 @@ TEST(VideoHost, OpensTheWindowTheSettingsAskFor) {
     }
 }
 
+TEST(MessageBoxText, LongWordsAreBrokenIntoEvenLinesTheRestKept) {
+    const std::string digest = "57963c726c4546087fb83299877c869770f16b9bfde54e797dca03798007bfc9";
+    const std::string path = "C:\\Users\\Juergen\\Spiele\\Brimwald\\orig\\TORVEN.RSC";  // 48 characters
+    struct row {
+        std::string text;
+        int longest;
+        std::string shown;
+    } rows[] = {
+        {"has sha256 " + digest + ", but", 40, "has sha256 " + digest.substr(0, 32) + "\n" + digest.substr(32) + ", but"},
+        {"sha256 " + digest + "\nnext", 64, "sha256 " + digest + "\nnext"},
+        {digest, 21, "57963c726c454608\n7fb83299877c8697\n70f16b9bfde54e79\n7dca03798007bfc9"},
+        {path + " is missing", 40, "C:\\Users\\Juergen\\Spiele\\\nBrimwald\\orig\\TORVEN.RSC is missing"},
+        {path, 48, path},
+        {"short  words\n\nstay as\nthey are ", 5, "short  words\n\nstay as\nthey are "},
+        {"", 40, ""},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.text);
+        char out[512];
+        break_long_words(r.text.c_str(), r.longest, out, sizeof out);
+        EXPECT_EQ(out, r.shown);
+    }
+    // Cut to the buffer, and terminated.
+    char small[8];
+    break_long_words(digest.c_str(), 40, small, sizeof small);
+    EXPECT_EQ(std::string(small), digest.substr(0, 7));
+}
+
 TEST(VideoHost, FailureReportGoesToStandardErrorWithTheDummyDriver) {
     SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "dummy");
     testing::internal::CaptureStderr();

@@ -78,12 +78,21 @@ bool find_assets_from(const char* program_folder, const char* expected_hex, char
         std::snprintf(assets, assets_size, "%s", folder);
         return true;
     }
+#ifdef _WIN32
+    // Deliberately not the advice to bring TORVEN.RSC where the build knows
+    // no digest to check one against: it would refuse every file.
+    bool can_extract = expected_hex[0] != 0;
+#else
+    bool can_extract = true;
+#endif
     std::snprintf(msg, msg_size,
                   "There is no assets folder and no TORVEN.RSC in the current folder, nor in or "
-                  "up to two folders above\n%s\n\nPut TORVEN.RSC from your copy of the game "
-                  "beside the program and start it again, or name an assets folder with "
-                  "--assets DIR.",
-                  program_folder);
+                  "up to two folders above\n%s\n\n%s",
+                  program_folder,
+                  can_extract ? "Put TORVEN.RSC from your copy of the game beside the program and start it "
+                                "again, or name an assets folder with --assets DIR."
+                              : "This build knows no digest of TORVEN.RSC, so it cannot use one: unpack the "
+                                "game again for its open assets, or name an assets folder with --assets DIR.");
     return false;
 }
 

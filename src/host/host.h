@@ -94,6 +94,11 @@ void convert_page_xrgb(const uint8_t* page, const palette* pal, uint32_t* out, i
 // Called for start-up failures: standard error, and a message box unless the
 // video driver hint is "dummy".
 void host_report_failure(const char* message);
+// Called by host_report_failure on Windows, whose message box cuts off a word
+// wider than itself, and by tests: the text with every word (a run without
+// spaces or line breaks) longer than `longest` broken into lines of at most
+// that many characters, as even as they come; cut to fit `size`.
+void break_long_words(const char* text, int longest, char* out, size_t size);
 // Called by the event poll for Alt+Enter: between the window and borderless
 // desktop fullscreen, the 4:3 letterbox kept; the window comes back at its
 // former size and place. Returns whether the window is now fullscreen.

@@ -42,6 +42,9 @@ void* window_hook_user = nullptr;
 
 constexpr int LOGICAL_W = 320;
 constexpr int LOGICAL_H = 240;
+// The longest word the Windows message box shows whole, with room to spare:
+// it showed 52 of a digest's 64 digits.
+[[maybe_unused]] constexpr int MESSAGE_BOX_LONGEST_WORD = 40;
 
 void destroy_video() {
     audio_close();  // first, so its callback stops before anything else goes
@@ -109,6 +112,45 @@ void host_window_size(float content_scale, bool bounds_known, int usable_w, int 
     *h = (int)(s * (float)LOGICAL_H);
 }
 
+namespace {
+
+// SDL gives a window the input focus itself under a window manager without the
+// desktop hints (evilwm, for one); when the manager has not made the window
+// viewable yet, the X server answers BadMatch, and Xlib's default handler ends
+// the program. The manager gives the focus all the same, so that one error is
+// let pass; any other goes to the handler that was there. Xlib's records,
+// written out: the host does not build against its headers.
+struct x_error_event {
+    int type;
+    void* display;
+    unsigned long resource_id;
+    unsigned long serial;
+    unsigned char error_code;
+    unsigned char request_code;
+    unsigned char minor_code;
+};
+using x_error_handler = int (*)(void* display, x_error_event* error);
+x_error_handler previous_x_error_handler = nullptr;
+
+int pass_focus_errors(void* display, x_error_event* error) {
+    constexpr unsigned char BAD_MATCH = 8, X_SET_INPUT_FOCUS = 42;
+    if (error->error_code == BAD_MATCH && error->request_code == X_SET_INPUT_FOCUS) return 0;
+    return previous_x_error_handler ? previous_x_error_handler(display, error) : 0;
+}
+
+void pass_x_focus_errors() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "x11") != 0 || previous_x_error_handler) return;
+    // SDL has libX11 loaded already; this only finds it again.
+    SDL_SharedObject* x11 = SDL_LoadObject("libX11.so.6");
+    if (!x11) return;
+    auto set_handler =
+        reinterpret_cast<x_error_handler (*)(x_error_handler)>(SDL_LoadFunction(x11, "XSetErrorHandler"));
+    if (set_handler) previous_x_error_handler = set_handler(pass_focus_errors);
+}
+
+}  // namespace
+
 bool host_open(const char* title, char* msg, size_t size) {
     host_window_choice choice = {};
     return host_open_window(title, &choice, msg, size);
@@ -121,6 +163,7 @@ bool host_open_window(const char* title, const host_window_choice* choice, char*
     bool ok = SDL_Init(SDL_INIT_VIDEO);
     // Gamepads are welcome but not needed: a system without them still plays.
     if (ok) SDL_InitSubSystem(SDL_INIT_GAMEPAD);
+    if (ok) pass_x_focus_errors();
     if (ok) {
         SDL_DisplayID display = choice->display > 0 ? display_of_number(choice->display) : SDL_GetPrimaryDisplay();
         SDL_Rect bounds = {};
@@ -319,10 +362,39 @@ void host_on_window_change(host_window_hook hook, void* user) {
     window_hook_user = user;
 }
 
+void break_long_words(const char* text, int longest, char* out, size_t size) {
+    if (size == 0) return;
+    size_t n = 0;
+    auto put = [&](char c) {
+        if (n + 1 < size) out[n++] = c;
+    };
+    for (const char* p = text; *p;) {
+        if (*p == ' ' || *p == '\n') {
+            put(*p++);
+            continue;
+        }
+        int length = int(std::strcspn(p, " \n"));
+        int lines = (length + longest - 1) / longest;
+        for (int i = 0; i < lines; i++) {
+            if (i > 0) put('\n');
+            int from = length * i / lines, to = length * (i + 1) / lines;
+            for (int k = from; k < to; k++) put(p[k]);
+        }
+        p += length;
+    }
+    out[n] = 0;
+}
+
 void host_report_failure(const char* message) {
     print_error("brimwald: %s\n", message);
     const char* driver = SDL_GetHint(SDL_HINT_VIDEO_DRIVER);
     if (driver && std::strcmp(driver, "dummy") == 0) return;
+#ifdef _WIN32
+    // A SHA-256 digest is 64 digits without a space: the box would cut it.
+    static char shown[4096];
+    break_long_words(message, MESSAGE_BOX_LONGEST_WORD, shown, sizeof shown);
+    message = shown;
+#endif
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Brimwald", message, window);
 }
 

@@ -1,56 +1,135 @@
-// The page's side of the browser host: the canvas, keys, gamepads, sound,
-// storage, downloads, the player's own TORVEN.RSC and the sentences shown.
+// The page's side of the browser host: the picture and its layout, keys and
+// focus, gamepads, sound, storage, settings, downloads, the player's own
+// TORVEN.RSC and the sentences shown.
 // Prepended to the program's script, so it shares its scope (FS, HEAP16...).
+// A game that ended starts again by running that script once more: what
+// belongs to the page (listeners, sound, layout) is made on the first run
+// and outlives the program, and the names it calls (FS, HEAPU8, _web_*) are
+// always the newest run's.
 
-Module.page = (function () {
+Module.page = window.brimwaldPage || (window.brimwaldPage = (function () {
   'use strict';
   const W = 320, H = 200;
   const byId = (id) => document.getElementById(id);
-  let canvas = null, context = null, image = null;
+  const canvas = byId('screen');
+  const context = canvas.getContext('2d', { alpha: false });
+  const image = context.createImageData(W, H);
+  // The script that holds the program, run again for a new start.
+  const programScript = document.currentScript;
   const stats = {
-    frames: 0, firstFrameAt: 0, firstFrame: null,  // the canvas read back at the first present
-    audioSamples: 0, audioLoud: 0, recorded: [], stores: 0, storeFailures: 0, downloads: [],
+    frames: 0, firstFrameAt: 0, firstFrame: null,  // the canvas read back at the first present of a run
+    audioSamples: 0, audioLoud: 0, recorded: [], stores: 0, storeFailures: 0, downloads: [], runs: 0,
   };
+  // loading, running, ended (the player quit) or failed.
+  let runtime = 'loading';
 
   // ---- sentences on the page -------------------------------------------------
 
-  // A failure that stops the game: the canvas gives way to the sentence.
+  // A failure that stops the game: the picture gives way to the sentence.
   function fail(sentence) {
+    runtime = 'failed';
     const m = byId('failure');
     m.textContent = sentence;
     m.hidden = false;
-    byId('stage').hidden = true;
+    canvas.hidden = true;
+    showVeils();
   }
 
-  // A notice that leaves play going; the latest one stays.
-  function say(sentence) {
-    byId('notice').textContent = sentence;
+  // A notice that leaves play going; the latest one stays, unless it only
+  // reports something done (`passing`), which fades.
+  const PASSING_MS = 4000;
+  let fadeTimer = 0;
+  function say(sentence, passing = false) {
+    const n = byId('notice');
+    n.textContent = sentence;
+    n.classList.remove('faded');
+    clearTimeout(fadeTimer);
+    if (passing) fadeTimer = setTimeout(() => n.classList.add('faded'), PASSING_MS);
   }
 
   // ---- the query string as the command line --------------------------------
 
-  // ?original and ?fps=60 stand for --original and --fps 60; anything else
-  // goes through as an option too, for the program to refuse as it would.
+  // Each pair as "?name=value", never taken for an option: the program knows
+  // which words mean something.
   function commandLine() {
     const args = [];
-    new URLSearchParams(location.search).forEach((value, key) => {
-      args.push('--' + key);
-      if (value !== '') args.push(value);
-    });
+    new URLSearchParams(location.search).forEach((value, key) => args.push('?' + key + '=' + value));
     return args;
+  }
+
+  // ---- the picture's place -------------------------------------------------
+
+  // The largest 4:3 picture that fits the stage or, with integer scaling,
+  // its largest whole multiple of 320x240 device pixels; centred on whole
+  // device pixels, black around it.
+  let integer = false;
+  function layout() {
+    const box = byId('stage').getBoundingClientRect();
+    const dpr = window.devicePixelRatio || 1;
+    const k = Math.floor(Math.min(box.width * dpr / 320, box.height * dpr / 240));
+    let w, h;
+    if (integer && k >= 1) {
+      w = 320 * k / dpr;
+      h = 240 * k / dpr;
+    } else {
+      w = Math.floor(Math.min(box.width, box.height * 4 / 3) * dpr) / dpr;
+      h = Math.floor(w * 3 / 4 * dpr) / dpr;
+    }
+    const left = Math.round((box.width - w) / 2 * dpr) / dpr;
+    const top = Math.round((box.height - h) / 2 * dpr) / dpr;
+    for (const el of [canvas, byId('away'), byId('title-hint')]) {
+      el.style.left = left + 'px';
+      el.style.top = top + 'px';
+      el.style.width = w + 'px';
+      el.style.height = h + 'px';
+    }
+  }
+
+  function integerScaling(on) {
+    integer = on;
+    layout();
+  }
+
+  // ---- what lies over the picture --------------------------------------------
+
+  let onTitle = false, away = !document.hasFocus(), openPanel = null;
+
+  function showVeils() {
+    const playing = runtime === 'running' && !openPanel;
+    byId('away').hidden = !(playing && away);
+    byId('title-hint').hidden = !(playing && !away && onTitle);
+  }
+
+  // The game's screen: 0 play, 1 the title, 2 a key wait, 3 the name entry.
+  function scene(screen) {
+    onTitle = screen === 1;
+    showVeils();
+    if (Module.touch) Module.touch.screen(screen);
   }
 
   // ---- the canvas ----------------------------------------------------------
 
   function openCanvas() {
-    canvas = byId('screen');
-    context = canvas.getContext('2d', { alpha: false });
-    image = context.createImageData(W, H);
-    canvas.focus();
+    runtime = 'running';
+    stats.runs++;
+    canvas.hidden = false;
+    byId('ended').hidden = true;
+    // The sound outlives a run; its buffer is the new program's.
+    if (audio && audio.ctx) {
+      audio.buffer = _malloc(CHUNK * 2);
+      restartSound();
+      if (!still) audio.ctx.resume();
+    }
+    keepScreenshotNumbers();
+    if (still) _web_stand_still(1);
+    readSettings();
+    showVeils();
+    if (!openPanel) canvas.focus({ preventScroll: true });
   }
 
   // `rgba` points at 320x200 pixels already in the canvas's byte order.
   function show(rgba) {
+    if (still && hidden()) return;
     image.data.set(HEAPU8.subarray(rgba, rgba + W * H * 4));
     context.putImageData(image, 0, 0);
     if (stats.frames++ === 0) {
@@ -59,18 +138,45 @@ Module.page = (function () {
     }
   }
 
+  // Alt+Enter and the button keep the choice, as on the desktop.
   function toggleFullscreen() {
     const stage = byId('stage');
     if (document.fullscreenElement) {
       document.exitFullscreen().catch(() => {});
+      keepFullscreen(false);
       return false;
     }
     if (!stage.requestFullscreen) {
       say('This browser has no fullscreen for pages.');
       return false;
     }
-    stage.requestFullscreen().catch((e) => say('The browser refused fullscreen: ' + e.message));
+    stage.requestFullscreen().then(() => keepFullscreen(true),
+      (e) => say('The browser refused fullscreen: ' + e.message));
     return true;
+  }
+
+  function keepFullscreen(on) {
+    const value = on ? 'on' : 'off';
+    if (runtime === 'running' && setting('fullscreen') !== undefined && setting('fullscreen') !== value)
+      change('fullscreen', value);
+  }
+
+  // ---- screenshots -------------------------------------------------------------
+
+  // The numbers go on over reloads: the last one is kept, and the names up
+  // to it stand taken (empty: the browser's downloads hold the pictures).
+  const SHOTS = '/data/screenshots';
+  function keepScreenshotNumbers() {
+    let last = 0;
+    try {
+      last = Math.min(9999, parseInt(FS.readFile(SHOTS, { encoding: 'utf8' }), 10) || 0);
+    } catch (e) {
+      return;
+    }
+    for (let i = 1; i <= last; i++) {
+      const name = 'brimwald-' + String(i).padStart(4, '0') + '.png';
+      if (!FS.analyzePath(name).exists) FS.writeFile(name, new Uint8Array(0));
+    }
   }
 
   function download(name) {
@@ -83,8 +189,14 @@ Module.page = (function () {
     a.click();
     a.remove();
     setTimeout(() => URL.revokeObjectURL(url), 60000);
+    FS.writeFile(name, new Uint8Array(0));
+    const number = parseInt(name.replace(/\D/g, ''), 10);
+    if (number) {
+      FS.writeFile(SHOTS, String(number));
+      store();
+    }
     stats.downloads.push(name);
-    say('wrote ' + name);
+    say('wrote ' + name, true);
   }
 
   // ---- keys ----------------------------------------------------------------
@@ -105,28 +217,78 @@ Module.page = (function () {
   USAGE.Digit0 = 39;
   for (let i = 1; i <= 12; i++) USAGE['F' + i] = 57 + i;
   for (let i = 1; i <= 9; i++) USAGE['Numpad' + i] = 88 + i;
+  const CODE_OF_USAGE = {};
+  for (const [code, usage] of Object.entries(USAGE)) CODE_OF_USAGE[usage] = code;
 
-  // Keys the browser keeps: reload, its own fullscreen. Of the Ctrl chords
-  // only the game's own are taken from the browser.
-  const BROWSER_KEYS = new Set(['F5', 'F11']);
+  // Keys the browser keeps: reload, its own fullscreen, and Tab, which
+  // reaches the page's buttons. Of the Ctrl chords only the game's own are
+  // taken from the browser, and of the Alt chords only Alt+Enter.
+  const BROWSER_KEYS = new Set(['F5', 'F11', 'Tab']);
   const GAME_CHORDS = new Set(['KeyS', 'KeyP', 'KeyQ']);
+  const MODIFIERS = new Set(['ControlLeft', 'ControlRight', 'ShiftLeft', 'ShiftRight', 'AltLeft', 'AltRight',
+    'MetaLeft', 'MetaRight']);
   const held = new Set();
 
+  // A focused control keeps the keys that work it.
+  const CONTROL_KEYS = new Set(['Space', 'Enter', 'NumpadEnter', 'ArrowUp', 'ArrowDown']);
+  const control = (el) => el && el.closest && el.closest('button, input, select, textarea, a, .panel');
+
+  function browserChord(e) {
+    if (MODIFIERS.has(e.code)) return false;
+    if (e.metaKey) return true;
+    if (e.ctrlKey && !GAME_CHORDS.has(e.code)) return true;
+    return e.altKey && e.code !== 'Enter' && e.code !== 'NumpadEnter';
+  }
+
   function onKey(e) {
+    const down = e.type === 'keydown';
+    if (openPanel) {
+      if (down && e.code === 'Escape') {
+        e.preventDefault();
+        closePanel();
+      }
+      return;
+    }
+    if (BROWSER_KEYS.has(e.code)) return;
+    if (runtime === 'ended') {
+      if (down && !e.repeat && !MODIFIERS.has(e.code) && !browserChord(e)) {
+        e.preventDefault();
+        restart();
+      }
+      return;
+    }
+    if (runtime !== 'running') return;
     const usage = USAGE[e.code];
     if (usage === undefined) return;
-    const down = e.type === 'keydown';
-    startAudio();
-    if (!BROWSER_KEYS.has(e.code) && !((e.ctrlKey || e.metaKey) && down && !GAME_CHORDS.has(e.code)))
-      e.preventDefault();
+    if (down && control(e.target)) {
+      if (CONTROL_KEYS.has(e.code)) return;
+      canvas.focus({ preventScroll: true });
+    }
+    if (down) {
+      startAudio();
+      wantFullscreen();
+    }
     if (down) held.add(usage); else held.delete(usage);
-    _web_key(usage, down ? 1 : 0, e.repeat ? 1 : 0, e.altKey ? 1 : 0, e.ctrlKey ? 1 : 0);
+    const used = _web_key(usage, down ? 1 : 0, e.repeat ? 1 : 0, e.altKey ? 1 : 0, e.ctrlKey ? 1 : 0);
+    if (used && !browserChord(e)) e.preventDefault();
   }
 
   // A key held while the page loses the keyboard would stay down for good.
   function releaseAll() {
-    for (const usage of held) _web_key(usage, 0, 0, 0, 0);
+    if (runtime === 'running') for (const usage of held) _web_key(usage, 0, 0, 0, 0);
     held.clear();
+  }
+
+  // The key name the player's own keyboard shows for a usage, where the
+  // browser tells the layout; else the settings file's name.
+  let layoutMap = null;
+  function keyLabel(usage) {
+    const code = CODE_OF_USAGE[usage];
+    const shown = layoutMap && code && /^(Key|Digit|Minus|Equal|Bracket|Backslash|Semicolon|Quote|Backquote|Comma|Period|Slash)/.test(code)
+      ? layoutMap.get(code) : null;
+    if (shown && shown.trim().length === 1) return shown.toUpperCase();
+    const name = typeof _web_key_name === 'function' ? UTF8ToString(_web_key_name(usage)) : '';
+    return (name || code || '?').replace(/^Keypad(\d)$/, 'Keypad $1');
   }
 
   // ---- the game's sleep ------------------------------------------------------
@@ -277,6 +439,8 @@ Module.page = (function () {
 
   function makeSamples(n) {
     const out = new Int16Array(n);
+    // Between runs the program makes nothing: silence.
+    if (!audio.buffer || runtime !== 'running') return out;
     let loud = 0;
     for (let done = 0; done < n;) {
       const k = Math.min(CHUNK, n - done);
@@ -342,7 +506,10 @@ Module.page = (function () {
   }
 
   function startAudio() {
-    if (audio) return;
+    if (audio) {
+      if (audio.ctx && !still) audio.ctx.resume();
+      return;
+    }
     audio = {};
     const Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) {
@@ -355,11 +522,13 @@ Module.page = (function () {
     } catch (e) {
       ctx = new Context();
     }
-    audio = { ctx, buffer: _malloc(CHUNK * 2), rate: ctx.sampleRate | 0 };
+    // The buffer is the running program's: a new start makes another.
+    audio = { ctx, buffer: runtime === 'running' ? _malloc(CHUNK * 2) : 0, rate: ctx.sampleRate | 0 };
     stats.audioRate = audio.rate;
     if (ctx.audioWorklet && typeof AudioWorkletNode === 'function') startWorklet(ctx);
     else startScriptProcessor(ctx);
-    ctx.resume();
+    if (!still) ctx.resume();
+    else ctx.suspend();
   }
 
   // For the tests: the next `n` samples the worklet plays from the next new sound.
@@ -368,25 +537,67 @@ Module.page = (function () {
     return !!(audio && audio.port);
   }
 
+  // ---- standing still ------------------------------------------------------------
+
+  // A hidden tab, or a panel over the picture: the game's clock stops, its
+  // sleeps last, the sound is suspended and nothing is drawn.
+  let still = false, pageHidden = false, watchTimer = 0;
+  const hidden = () => document.visibilityState === 'hidden' || pageHidden;
+
+  function standStill() {
+    const now = hidden() || openPanel !== null;
+    if (hidden()) away = true;
+    if (now !== still) {
+      still = now;
+      if (runtime === 'running') _web_stand_still(still ? 1 : 0);
+      if (audio && audio.ctx) {
+        if (still) audio.ctx.suspend();
+        else audio.ctx.resume();
+      }
+      if (still) releaseAll();
+    }
+    // A hidden tab has nothing to store: the watch wakes it no more.
+    if (hidden() && watchTimer) {
+      clearInterval(watchTimer);
+      watchTimer = 0;
+    } else if (!hidden() && !watchTimer) {
+      watchTimer = setInterval(watchFiles, 500);
+    }
+    showVeils();
+  }
+
   // ---- storage -----------------------------------------------------------------
 
-  const DATA = '/data', SCORES = '/data/score.dat', OWN = '/data/own-assets';
-  let storageWorks = true, syncing = false, syncAgain = false, scoresSeen = 0;
+  // Pages opened from the disk share one origin, so each page keeps its
+  // storage under a name of its own address.
+  const DATA = '/data', SCORES = '/data/score.dat', SETTINGS = '/data/brimwald.ini', OWN = '/data/own-assets';
+  function storageName() {
+    const where = location.protocol + '//' + location.host + location.pathname.replace(/\/index\.html$/, '/');
+    let h = 0x811c9dc5;
+    for (let i = 0; i < where.length; i++) h = Math.imul(h ^ where.charCodeAt(i), 0x01000193) >>> 0;
+    return '/brimwald-' + h.toString(16).padStart(8, '0');
+  }
+
+  let storageWorks = true, syncing = false, syncAgain = false, seen = {};
 
   function mountStorage() {
-    FS.mkdir(DATA);
+    storageWorks = true;
+    syncing = false;
+    const kept = storageName();
+    FS.mkdir(kept);
     try {
-      FS.mount(IDBFS, {}, DATA);
+      FS.mount(IDBFS, {}, kept);
     } catch (e) {
       storageWorks = false;
     }
+    FS.symlink(kept, DATA);
     addRunDependency('storage');
     const ready = (err) => {
       if (err) {
         storageWorks = false;
         say('The browser refuses its storage: high scores last only until the page closes.');
       }
-      scoresSeen = modified(SCORES);
+      seen = { [SCORES]: modified(SCORES), [SETTINGS]: modified(SETTINGS) };
       removeRunDependency('storage');
     };
     if (!storageWorks) return ready('no IndexedDB');
@@ -440,14 +651,193 @@ Module.page = (function () {
     });
   }
 
-  // The game writes score.dat whenever a name was entered; the page notices
-  // and stores it.
-  function watchScores() {
-    const m = modified(SCORES);
-    if (m !== scoresSeen) {
-      scoresSeen = m;
+  // The game writes score.dat whenever a name was entered, and brimwald.ini
+  // whenever a setting changed; the page notices and stores them.
+  function watchFiles() {
+    if (runtime !== 'running' || hidden()) return;
+    let changed = false;
+    for (const path of [SCORES, SETTINGS]) {
+      const m = modified(path);
+      if (m !== seen[path]) {
+        seen[path] = m;
+        changed = true;
+      }
+    }
+    if (changed) store();
+  }
+
+  // ---- settings ----------------------------------------------------------------
+
+  // Strings into the program's memory for one call.
+  function withStrings(strings, call) {
+    const pointers = strings.map((s) => {
+      const size = lengthBytesUTF8(s) + 1;
+      const p = _malloc(size);
+      stringToUTF8(s, p, size);
+      return p;
+    });
+    try {
+      return call(...pointers);
+    } finally {
+      pointers.forEach((p) => _free(p));
+    }
+  }
+
+  // The kept settings as brimwald.ini holds them: each setting with the
+  // comment line above it.
+  let settingRows = [];
+  function readSettings() {
+    settingRows = [];
+    let comment = '';
+    for (const line of UTF8ToString(_web_settings_text()).split('\n')) {
+      const m = /^\s*([a-z_]+)\s*=\s*(.*?)\s*$/.exec(line);
+      if (line.startsWith('#')) comment = line.replace(/^#\s*/, '');
+      else if (m) settingRows.push({ name: m[1], value: m[2], comment });
+      else comment = '';
+    }
+    showKeysLine();
+  }
+
+  const setting = (name) => (settingRows.find((r) => r.name === name) || {}).value;
+  const usageOfName = (name) => {
+    for (const usage of Object.keys(CODE_OF_USAGE))
+      if (UTF8ToString(_web_key_name(Number(usage))).toLowerCase() === String(name).toLowerCase()) return Number(usage);
+    return 0;
+  };
+
+  function change(name, value) {
+    if (runtime !== 'running') return 'The settings change while the game runs.';
+    const said = withStrings([name, value], (n, v) => UTF8ToString(_web_change_setting(n, v)));
+    if (!said) {
+      FS.writeFile(SETTINGS, UTF8ToString(_web_settings_text()));
+      seen[SETTINGS] = modified(SETTINGS);
       store();
     }
+    readSettings();
+    return said;
+  }
+
+  function showKeysLine() {
+    const k = (name) => keyLabel(usageOfName(setting(name)));
+    const c = (code) => 'Ctrl+' + keyLabel(USAGE[code]);
+    byId('keys').textContent = byId('guide-keys').textContent = `${k('key_left')} and ${k('key_right')} walk, ${k('key_jump')} jumps, ` +
+      `${k('key_door')} goes through a door, ${k('key_fire')} fires, ${k('key_fire_up')} fires upward, ` +
+      `${k('key_bomb')} drops a bomb; ${c('KeyP')} pauses, F1 helps, ${c('KeyS')} sound, ${c('KeyQ')} quits; ` +
+      (setting('key_quick_save') ? `${k('key_quick_save')} saves, ${k('key_quick_load')} loads, ` +
+        `${k('key_rewind')} held rewinds; ` : '') +
+      'F4 timer, F6, F8, F9 modes; Alt+Enter fullscreen, F12 screenshot.';
+  }
+
+  // The page's size is the browser's: no window or display to choose.
+  const PAGE_SKIPS = new Set(['window', 'display']);
+  const PAGE_MEANINGS = {
+    integer_scaling: 'Only whole multiples of the picture (sharp pixels, black borders).',
+    fullscreen: 'Fullscreen from the first key or click, on or off; Alt+Enter switches.',
+  };
+  let capturing = null;
+
+  function buildPanel() {
+    const rows = byId('setting-rows');
+    rows.textContent = '';
+    for (const r of settingRows) {
+      if (PAGE_SKIPS.has(r.name)) continue;
+      const tr = document.createElement('tr');
+      const label = document.createElement('td');
+      label.textContent = PAGE_MEANINGS[r.name] || r.comment || r.name;
+      const cell = document.createElement('td');
+      let input;
+      const choices = r.value === 'on' || r.value === 'off' ? ['on', 'off']
+        : r.value === 'IMPROVED' || r.value === 'ORIGINAL' ? ['IMPROVED', 'ORIGINAL'] : null;
+      if (r.name.startsWith('key_')) {
+        input = document.createElement('button');
+        input.type = 'button';
+        input.textContent = keyLabel(usageOfName(r.value));
+        input.addEventListener('click', () => {
+          capturing = r.name;
+          input.textContent = 'press a key';
+          byId('panel-said').textContent = 'Press the key for this action, or Escape to keep ' + r.value + '.';
+        });
+      } else if (choices) {
+        input = document.createElement('select');
+        for (const v of choices) input.add(new Option(v, v, false, v === r.value));
+        input.addEventListener('change', () => panelChange(r.name, input.value));
+      } else {
+        input = document.createElement('input');
+        input.type = /^\d+$/.test(r.value) ? 'number' : 'text';
+        input.value = r.value;
+        input.addEventListener('change', () => panelChange(r.name, input.value));
+      }
+      input.id = 'setting-' + r.name;
+      input.setAttribute('aria-label', r.name);
+      cell.appendChild(input);
+      tr.append(label, cell);
+      rows.appendChild(tr);
+    }
+  }
+
+  function panelChange(name, value) {
+    const said = change(name, value);
+    buildPanel();
+    byId('panel-said').textContent = said || name + ' = ' + value + ', kept.';
+    const again = byId('setting-' + name);
+    if (again) again.focus();
+  }
+
+  // The panel's key capture comes before everything else.
+  function onCapture(e) {
+    if (!capturing || e.type !== 'keydown') return;
+    e.preventDefault();
+    e.stopImmediatePropagation();
+    const name = capturing;
+    capturing = null;
+    if (e.code === 'Escape') {
+      buildPanel();
+      byId('panel-said').textContent = '';
+      byId('setting-' + name).focus();
+      return;
+    }
+    const usage = USAGE[e.code];
+    const keyName = usage && runtime === 'running' ? UTF8ToString(_web_key_name(usage)) : '';
+    if (!keyName) {
+      buildPanel();
+      byId('panel-said').textContent = 'The game keeps that key for itself; choose another.';
+      byId('setting-' + name).focus();
+      return;
+    }
+    panelChange(name, keyName);
+  }
+
+  function showPanel(id) {
+    if (openPanel) closePanel();
+    if (id === 'panel') {
+      if (runtime === 'running') readSettings();
+      buildPanel();
+      byId('panel-said').textContent = runtime === 'running' ? '' : 'The settings change while the game runs.';
+    }
+    openPanel = byId(id);
+    openPanel.hidden = false;
+    releaseAll();
+    standStill();
+    const first = openPanel.querySelector('select, input, button');
+    if (first) first.focus();
+  }
+
+  function closePanel() {
+    if (!openPanel) return;
+    capturing = null;
+    openPanel.hidden = true;
+    openPanel = null;
+    standStill();
+    canvas.focus({ preventScroll: true });
+  }
+
+  // Fullscreen kept as a setting: a page may enter it only from a key or a click.
+  let fullscreenAsked = false;
+  function wantFullscreen() {
+    if (fullscreenAsked || runtime !== 'running') return;
+    fullscreenAsked = true;
+    if (setting('fullscreen') === 'on' && !document.fullscreenElement && byId('stage').requestFullscreen)
+      byId('stage').requestFullscreen().catch(() => {});
   }
 
   // ---- the player's own assets ---------------------------------------------
@@ -462,7 +852,6 @@ Module.page = (function () {
       FS.unlink(path);
     }
   }
-
 
   // `kept`: the player's own assets are in the storage, playing or not.
   function usingAssets(own, kept) {
@@ -490,17 +879,18 @@ Module.page = (function () {
   }
 
   function extractBytes(fileName, bytes) {
+    if (runtime !== 'running') {
+      say('Start the game again, then choose the file.');
+      return;
+    }
     // Under its own name, so that the sentences name it as the player knows it.
     const name = fileName.replace(/[\/\\]/g, '_') || 'TORVEN.RSC';
     FS.writeFile(name, bytes);
     // Called directly, not through ccall, which takes the sleeping game's
     // pending wake-up for this call's and hands back a promise.
-    const size = lengthBytesUTF8(name) + 1;
-    const path = _malloc(size), ok = _malloc(4);
-    stringToUTF8(name, path, size);
-    const sentence = UTF8ToString(_web_extract(path, ok));
+    const ok = _malloc(4);
+    const sentence = withStrings([name], (path) => UTF8ToString(_web_extract(path, ok)));
     const written = HEAP32[ok >> 2] !== 0;
-    _free(path);
     _free(ok);
     FS.unlink(name);
     if (!written) {
@@ -521,70 +911,170 @@ Module.page = (function () {
       say('The browser refused to forget your own assets; they come back when the page is reloaded.'));
   }
 
-  // ---- start-up ----------------------------------------------------------------
+  // ---- the end of a game, and a new start ------------------------------------
+
+  // A game that ended makes no more sound, even mid-tune.
+  function ended(status) {
+    if (audio && audio.ctx) {
+      audio.ctx.suspend();
+      audio.buffer = 0;
+    }
+    releaseAll();
+    if (status !== 0 || runtime === 'failed') {
+      if (runtime !== 'failed') runtime = 'failed';
+      showVeils();
+      return;
+    }
+    runtime = 'ended';
+    store();
+    canvas.hidden = true;
+    const m = byId('ended');
+    m.textContent = 'The game has ended. Press a key, click or tap to play again.';
+    m.hidden = false;
+    showVeils();
+  }
+
+  // The program's script runs again, on what the storage holds.
+  let restarting = false;
+  function restart() {
+    if (restarting) return;
+    restarting = true;
+    startAudio();
+    byId('ended').hidden = true;
+    store(() => {
+      runtime = 'loading';
+      restarting = false;
+      window.Module = {};
+      // The one name the program's script declares without a value, so that
+      // running it again would keep the old run's: then main would not run.
+      window.calledRun = false;
+      const again = document.createElement('script');
+      again.textContent = programScript.textContent;
+      document.body.appendChild(again);
+      again.remove();
+    });
+  }
+
+  // ---- one run of the program ---------------------------------------------------
+
+  function beginRun() {
+    runtime = 'loading';
+    if (audio) audio.buffer = 0;
+    fullscreenAsked = false;
+    stats.frames = 0;
+    stats.firstFrame = null;
+    Module.arguments = commandLine();
+    // After the embedded files' own step, which the packager queued first.
+    (Module.preRun = Module.preRun || []).push(mountStorage);
+    Module.print = (text) => console.log(text);
+    Module.printErr = (text) => console.error(text);
+    Module.onAbort = (what) => {
+      ended(1);
+      if (typeof WebAssembly !== 'object') fail('This browser cannot run WebAssembly, which the game needs.');
+      else fail('The game stopped: ' + what);
+    };
+    Module.onExit = ended;
+  }
+
+  // ---- the page's listeners, once ------------------------------------------------
 
   function wire() {
-    const c = byId('screen');
-    c.addEventListener('keydown', onKey);
-    c.addEventListener('keyup', onKey);
-    c.addEventListener('blur', releaseAll);
-    c.addEventListener('pointerdown', () => {
-      startAudio();
-      c.focus();
+    // The game ends with exit(), which throws ExitStatus to leave the program;
+    // woken from its sleep by a promise, or from a file's sync by the browser's
+    // storage, that throw arrives here, where it is the end Module.onExit
+    // already saw, not an error (as Emscripten's own timers treat it).
+    window.addEventListener('unhandledrejection', (e) => {
+      if (e.reason instanceof ExitStatus) e.preventDefault();
     });
-    byId('fullscreen').addEventListener('click', () => {
-      startAudio();
-      toggleFullscreen();
-      c.focus();
+    window.addEventListener('error', (e) => {
+      if (e.error instanceof ExitStatus) e.preventDefault();
     });
+    document.addEventListener('keydown', onCapture, true);
+    document.addEventListener('keydown', onKey);
+    document.addEventListener('keyup', onKey);
+    window.addEventListener('blur', () => {
+      releaseAll();
+      away = true;
+      showVeils();
+    });
+    window.addEventListener('focus', () => {
+      away = false;
+      showVeils();
+    });
+    document.addEventListener('visibilitychange', standStill);
+    window.addEventListener('pagehide', () => {
+      pageHidden = true;
+      standStill();
+    });
+    window.addEventListener('pageshow', () => {
+      pageHidden = false;
+      standStill();
+    });
+    // A click or tap on the picture is a key on the title: it starts the
+    // sound and the game at once.
+    document.addEventListener('pointerdown', (e) => {
+      away = false;
+      if (control(e.target)) return;
+      if (runtime === 'ended') {
+        restart();
+        return;
+      }
+      if (runtime !== 'running') return;
+      startAudio();
+      wantFullscreen();
+      canvas.focus({ preventScroll: true });
+      // A finger's tap is touch.js's, which answers the title with Enter itself.
+      if (onTitle && e.pointerType !== 'touch' && byId('stage').contains(e.target)) {
+        _web_key(USAGE.Enter, 1, 0, 0, 0);
+        _web_key(USAGE.Enter, 0, 0, 0, 0);
+      }
+      showVeils();
+    });
+    // Buttons give the keys back to the game once they did their work.
+    const button = (id, work) => byId(id).addEventListener('click', () => {
+      startAudio();
+      work();
+      if (!openPanel) canvas.focus({ preventScroll: true });
+    });
+    button('fullscreen', toggleFullscreen);
+    button('guide-open', () => showPanel('guide'));
+    button('settings', () => showPanel('panel'));
+    button('guide-close', closePanel);
+    button('panel-close', closePanel);
     const chooser = byId('rsc-file');
-    byId('own-assets').addEventListener('click', () => chooser.click());
+    button('own-assets', () => chooser.click());
     chooser.addEventListener('change', () => {
       if (chooser.files.length) extractChosen(chooser.files[0]);
       chooser.value = '';
-      c.focus();
+      canvas.focus({ preventScroll: true });
     });
-    byId('open-assets').addEventListener('click', backToOpenAssets);
-    setInterval(watchScores, 250);
+    chooser.addEventListener('cancel', () => canvas.focus({ preventScroll: true }));
+    button('open-assets', backToOpenAssets);
+    new ResizeObserver(layout).observe(byId('stage'));
+    window.addEventListener('resize', layout);
+    document.addEventListener('fullscreenchange', () => {
+      layout();
+      // Leaving it by the browser's own key is the player's choice too.
+      if (!document.fullscreenElement) keepFullscreen(false);
+    });
+    if (navigator.keyboard && navigator.keyboard.getLayoutMap) {
+      navigator.keyboard.getLayoutMap().then((map) => {
+        layoutMap = map;
+        if (runtime === 'running') showKeysLine();
+      }, () => {});
+    }
+    layout();
+    standStill();
   }
 
-  Module.arguments = commandLine();
-  // After the embedded files' own step, which the packager queued first.
-  (Module.preRun = Module.preRun || []).push(mountStorage);
-  Module.print = (text) => console.log(text);
-  Module.printErr = (text) => console.error(text);
-  // A game that ended makes no more sound, even mid-tune.
-  function silence() {
-    if (audio && audio.ctx) audio.ctx.close();
-    audio = {};
-  }
-  Module.onAbort = (what) => {
-    silence();
-    if (typeof WebAssembly !== 'object') fail('This browser cannot run WebAssembly, which the game needs.');
-    else fail('The game stopped: ' + what);
-  };
-  // The game ends with exit(), which throws ExitStatus to leave the program;
-  // woken from its sleep by a promise, or from a file's sync by the browser's
-  // storage, that throw arrives here, where it is the end Module.onExit
-  // already saw, not an error (as Emscripten's own timers treat it).
-  window.addEventListener('unhandledrejection', (e) => {
-    if (e.reason instanceof ExitStatus) e.preventDefault();
-  });
-  window.addEventListener('error', (e) => {
-    if (e.error instanceof ExitStatus) e.preventDefault();
-  });
-  Module.onExit = (status) => {
-    silence();
-    if (status === 0) fail('The game has ended. Reload the page to play again.');
-  };
   if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', wire);
   else wire();
 
   return {
     openCanvas, show, fail, say, toggleFullscreen, download, pollGamepads, sleep, wake, restartSound,
-    recordNextSound,
-    usingAssets, stats, store, startAudio,
+    recordNextSound, usingAssets, scene, integerScaling, stats, store, beginRun, layout, startAudio,
     usage: USAGE,  // for touch.js, whose keys are the keyboard's
     state: () => UTF8ToString(_web_debug_state()),
   };
-})();
+})());
+Module.page.beginRun();

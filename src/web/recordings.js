@@ -78,9 +78,13 @@ Module.recordings = (function () {
     const chooser = byId('dem-file');
     let how = 'play';
     record.textContent = mode === 'record' ? 'Stop and download the recording' : 'Record a game';
+    // Wired once: a game that starts again runs this script again (page.js),
+    // and the button asks the newest run what it does.
+    if (window.brimwaldRecordingsWired) return;
+    window.brimwaldRecordingsWired = true;
     record.addEventListener('click', () => {
       // The quit ends the game like the desktop's close button; the exit hands the file over.
-      if (mode === 'record') _web_quit();
+      if (Module.recordings.mode() === 'record') _web_quit();
       else restartWith({ mode: 'record' });
     });
     byId('play-recording').addEventListener('click', () => { how = 'play'; chooser.click(); });

@@ -4,8 +4,10 @@
 // a page from the disk no service worker, so neither registers anything.
 (function () {
   'use strict';
-  if (!document.querySelector('link[rel="manifest"]') || !('serviceWorker' in navigator) ||
+  // Once, though a game that starts again runs this script again (page.js).
+  if (window.brimwaldSite || !document.querySelector('link[rel="manifest"]') || !('serviceWorker' in navigator) ||
       !/^https?:$/.test(location.protocol)) return;
+  window.brimwaldSite = true;
   // A worker taking over from another means a newly published page was fetched.
   const before = navigator.serviceWorker.controller;
   navigator.serviceWorker.addEventListener('controllerchange', () => {

@@ -3,7 +3,8 @@
 // and the switch between touch and keys. Prepended after page.js, in the same
 // scope: every control reaches the game as the keyboard's keys do (_web_key).
 
-Module.touch = (function () {
+// Made once: a game that starts again runs this script again (page.js).
+Module.touch = window.brimwaldTouch || (window.brimwaldTouch = (function () {
   'use strict';
   const U = Module.page.usage;
   const byId = (id) => document.getElementById(id);
@@ -29,7 +30,7 @@ Module.touch = (function () {
     'Period', 'KeyM', 'KeyE', 'KeyR', 'KeyA', 'Comma'];
 
   let shown = false;
-  let gameScreen = -1;  // from web_touch_screen
+  let gameScreen = -1;  // as the page tells it
   let vibrate = localStorage.getItem('brimwald.vibration') !== 'off';
 
   // ---- keys ------------------------------------------------------------------
@@ -239,9 +240,8 @@ Module.touch = (function () {
     }
   }
 
-  function watchScreen() {
-    if (!Module.page.stats.frames) return;
-    const s = _web_touch_screen();
+  // Told by the page at each new screen, so that nothing polls a hidden tab.
+  function watchScreen(s) {
     if (s === gameScreen) return;
     gameScreen = s;
     document.body.dataset.screen = ['none', 'play', 'title', 'wait', 'name'][s + 1];
@@ -268,11 +268,10 @@ Module.touch = (function () {
       document.addEventListener(type, onTouch, { passive: false, capture: true });
     window.addEventListener('keydown', (e) => { if (e.isTrusted) show(false); }, true);
     window.addEventListener('gamepadconnected', () => setInterval(watchGamepads, 250), { once: true });
-    setInterval(watchScreen, 100);
   }
 
   if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', wire);
   else wire();
 
-  return { feel, setVibration, shown: () => shown };
-})();
+  return { feel, setVibration, shown: () => shown, screen: watchScreen };
+})());

@@ -21,6 +21,7 @@ EM_JS(void, page_say, (const char* sentence), { Module.page.say(UTF8ToString(sen
 EM_JS(int, page_toggle_fullscreen, (), { return Module.page.toggleFullscreen(); });
 EM_JS(void, page_download, (const char* name), { Module.page.download(UTF8ToString(name)); });
 EM_JS(void, page_poll_gamepads, (), { Module.page.pollGamepads(); });
+EM_JS(int, page_fullscreen, (), { return document.fullscreenElement ? 1 : 0; });
 // Resolves after ms, or at once when page_wake is called first.
 EM_ASYNC_JS(void, page_sleep, (uint32_t ms), { await Module.page.sleep(ms); });
 EM_JS(void, page_wake, (), { Module.page.wake(); });
@@ -28,6 +29,13 @@ EM_JS(void, page_wake, (), { Module.page.wake(); });
 namespace {
 
 double started_ms = 0;
+
+// While the page stands still (its tab hidden, a panel over the picture) the
+// clock stops, so the game sees no time pass, and the sleeps wake only this
+// often to look whether it goes on.
+constexpr uint32_t STILL_WAKE_MS = 500;
+bool still = false;
+double still_since = 0, still_total = 0;
 
 // Key events from the page's listeners and gamepads, waiting for the game's
 // polls. The page runs its listeners only while the game sleeps.
@@ -93,10 +101,19 @@ bool host_key(uint32_t usage, bool down, bool repeat, bool alt) {
 
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE void web_key(uint32_t usage, int down, int repeat, int alt, int ctrl) {
-    if (host_key(usage, down != 0, repeat != 0, alt != 0) || repeat) return;
+EMSCRIPTEN_KEEPALIVE int web_key(uint32_t usage, int down, int repeat, int alt, int ctrl) {
+    if (host_key(usage, down != 0, repeat != 0, alt != 0)) return 1;
     uint8_t code = xt_code_of_key_event(usage, down != 0, ctrl != 0);
-    if (code != 0) push({down ? HOST_KEY_DOWN : HOST_KEY_UP, code});
+    if (code == 0) return 0;
+    if (!repeat) push({down ? HOST_KEY_DOWN : HOST_KEY_UP, code});
+    return 1;
+}
+
+EMSCRIPTEN_KEEPALIVE void web_stand_still(int on) {
+    double now = emscripten_get_now();
+    if (on && !still) still_since = now;
+    if (!on && still) still_total += now - still_since;
+    still = on != 0;
 }
 
 EMSCRIPTEN_KEEPALIVE void web_gamepad_button(uint32_t pad, int32_t button, int down) {
@@ -154,12 +171,27 @@ void host_report_failure(const char* message) {
 
 void host_teardown() { audio_close(); }
 
-uint32_t platform_ticks() { return uint32_t(emscripten_get_now() - started_ms); }
+// The page's own window: its size is the browser's, and nothing watches it.
+void host_window_state(host_window_choice* out) {
+    *out = {};
+    out->fullscreen = uint8_t(page_fullscreen());
+}
+
+void host_on_window_change(host_window_hook, void*) {}
+
+uint32_t platform_ticks() {
+    double now = still ? still_since : emscripten_get_now();
+    return uint32_t(now - started_ms - still_total);
+}
 
 // Under ASYNCIFY the page runs its listeners, timers and drawing meanwhile.
 // Changed from emscripten_sleep: the first key, touch or gamepad event ends
 // the sleep (page.js), so that the waits can sleep to their next deadline.
-void platform_sleep(uint32_t ms) { page_sleep(ms); }
+// While the page stands still nothing wakes it but the look at the clock.
+void platform_sleep(uint32_t ms) {
+    page_sleep(ms);
+    while (still) emscripten_sleep(STILL_WAKE_MS);
+}
 
 bool platform_poll(host_event* out) {
     page_poll_gamepads();

@@ -1,7 +1,10 @@
-// The browser edition in a real headless Chromium, opened from file://:
-// the first picture against the desktop's, keys through the lobby's door to
-// level 2, sound only after the first key, the high scores kept over a
-// reload and kept safe from a refused write, and a wrong TORVEN.RSC.
+// The browser edition in a real headless Chromium, opened from file://, judged
+// by what a player sees and hears: the first picture against the desktop's,
+// keys through the lobby's door to level 2, sound only after the first key,
+// the page's layout at every size, the query string, focus, a hidden tab,
+// integer scaling, the settings panel, the end of a game and a new start,
+// the high scores kept over a reload and kept safe from a refused write, and
+// a wrong TORVEN.RSC.
 //   node page_test.mjs PAGE BUILD_DIR     exit 77: skipped (no Chromium)
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -102,6 +105,104 @@ async function enterName(page, letters) {
   await sleep(800);
 }
 
+// What a person sees of an element: its box in the window and whether it
+// shows at all (displayed, visible, not transparent, not of zero size).
+async function looks(page, selector) {
+  return page.evaluate((sel) => {
+    const el = document.querySelector(sel);
+    if (!el) return null;
+    const r = el.getBoundingClientRect();
+    let shows = r.width > 0 && r.height > 0;
+    for (let e = el; e && shows; e = e.parentElement) {
+      const cs = getComputedStyle(e);
+      if (cs.display === 'none' || cs.visibility === 'hidden' || Number(cs.opacity) === 0) shows = false;
+    }
+    return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height,
+      shows, text: el.innerText, vw: innerWidth, vh: innerHeight };
+  }, selector);
+}
+
+const inWindow = (b) => b.left >= -0.5 && b.top >= -0.5 && b.right <= b.vw + 0.5 && b.bottom <= b.vh + 0.5;
+
+async function assertShowsInWindow(page, selector, what = selector) {
+  const b = await looks(page, selector);
+  assert.ok(b && b.shows, `${what} does not show`);
+  assert.ok(inWindow(b), `${what} lies outside the ${b.vw}x${b.vh} window: ${JSON.stringify(b)}`);
+  return b;
+}
+
+async function chord(page, modifier, key) {
+  await page.keyboard.down(modifier);
+  await sleep(10);
+  await tap(page, key, 250);
+  await sleep(10);
+  await page.keyboard.up(modifier);
+}
+
+async function toLobby(page) {
+  await sleep(300);
+  await tap(page, 'Enter');
+  await until(page, () => Module.page.state().startsWith('wait=0 level=1 x=64 y=109'), 'the lobby', 4000);
+}
+
+// The player's x after a key held that long.
+async function walk(page, key, ms = 500) {
+  const before = (await state(page)).x;
+  await hold(page, key, ms);
+  await sleep(150);
+  return (await state(page)).x - before;
+}
+
+// The window's pixels over the canvas and a margin around it, against the
+// canvas's own 320x200 pixels: how many sampled screen pixels show another
+// colour than the picture's pixel they stand for, with the picture taken as
+// `k` screen pixels a column, and whether the margin is black.
+async function comparePixels(page, k) {
+  const box = await looks(page, '#screen');
+  const m = 4;
+  const clip = { x: box.left - m, y: box.top - m, width: box.width + 2 * m, height: box.height + 2 * m };
+  const png = await page.screenshot({ clip, encoding: 'base64' });
+  return page.evaluate(async (data, k, m, height) => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + data;
+    await img.decode();
+    const c = document.createElement('canvas');
+    c.width = img.width;
+    c.height = img.height;
+    const cx = c.getContext('2d');
+    cx.drawImage(img, 0, 0);
+    const shot = cx.getImageData(0, 0, img.width, img.height).data;
+    const src = document.getElementById('screen').getContext('2d').getImageData(0, 0, 320, 200).data;
+    let wrong = 0, margin = 0;
+    for (let r = 0; r < 200; r++) {
+      // The middle of the screen rows that this picture row covers.
+      const y = m + Math.floor((r + 0.5) * height / 200);
+      for (let x = 0; x < 320 * k; x++) {
+        const s = (r * 320 + Math.floor(x / k)) * 4, d = (y * img.width + m + x) * 4;
+        if (shot[d] !== src[s] || shot[d + 1] !== src[s + 1] || shot[d + 2] !== src[s + 2]) wrong++;
+      }
+      for (const x of [0, 1, img.width - 2, img.width - 1]) {
+        const d = (y * img.width + x) * 4;
+        if (shot[d] || shot[d + 1] || shot[d + 2]) margin++;
+      }
+    }
+    return { wrong, margin };
+  }, png, k, m, box.height);
+}
+
+// A second tab in front of the page: the page's tab is hidden and has lost
+// the keyboard. Returns the way back.
+async function hide(browser, page) {
+  const other = await browser.newPage();
+  await other.bringToFront();
+  await until(page, () => document.visibilityState === 'hidden', 'the hidden tab', 3000);
+  return async () => {
+    await page.bringToFront();
+    await other.close();
+    await until(page, () => document.visibilityState === 'visible', 'the tab in front again', 3000);
+  };
+}
+
 async function scoreFile(page) {
   return page.evaluate(() => {
     try {
@@ -152,6 +253,17 @@ const cases = {
     await tap(page, 'F12');
     assert.deepEqual(await page.evaluate(() => Module.page.stats.downloads),
       ['brimwald-0001.png', 'brimwald-0002.png']);
+    // The passing message fades; the numbers go on after a reload.
+    assert.equal((await assertShowsInWindow(page, '#notice')).text, 'wrote brimwald-0002.png');
+    await sleep(5500);
+    assert.equal((await looks(page, '#notice')).shows, false, 'the passing message stays');
+    await until(page, () => Module.page.stats.stores > 0, 'the number stored', 3000);
+    await page.reload();
+    await playing(page);
+    await tap(page, 'F12');
+    const third = path.join(downloads, 'brimwald-0003.png');
+    for (let i = 0; i < 100 && !fs.existsSync(third); i++) await sleep(50);
+    assert.ok(fs.existsSync(third), `after the reload: ${fs.readdirSync(downloads)}`);
 
     await page.keyboard.down('Alt');
     await tap(page, 'Enter');
@@ -202,21 +314,35 @@ const cases = {
     assert.deepEqual(page.errors, []);
   },
 
-  async 'Ctrl+Q in the lobby ends the game: a sentence, and no more sound'(browser) {
+  async 'the end of a game shows, in place of the picture; a key or a click starts again with sound, no reload'(browser) {
     const page = await openPage(browser);
-    await sleep(300);
-    await tap(page, 'Enter');
-    await until(page, () => Module.page.state().startsWith('wait=0 level=1 x=64 y=109'), 'the lobby', 4000);
-    await page.keyboard.down('Control');
-    await sleep(10);
-    await tap(page, 'KeyQ', 250);
-    await page.keyboard.up('Control');
-    const said = await until(page, () => !document.getElementById('failure').hidden &&
-      document.getElementById('failure').textContent, 'the end', 4000);
-    assert.equal(said, 'The game has ended. Reload the page to play again.');
-    const samples = await page.evaluate(() => Module.page.stats.audioSamples);
-    await sleep(300);
-    assert.equal(await page.evaluate(() => Module.page.stats.audioSamples), samples, 'the sound went on');
+    await page.evaluate(() => { window.sameDocument = true; });
+    for (const again of ['key', 'click']) {
+      await toLobby(page);
+      await hold(page, 'ArrowUp', 300);
+      await until(page, () => Module.page.stats.audioLoud > 0, 'the first run\'s sound', 4000);
+      await chord(page, 'Control', 'KeyQ');
+      await until(page, () => !document.getElementById('ended').hidden, 'the end', 4000);
+      const said = await assertShowsInWindow(page, '#ended', 'the end\'s sentence');
+      assert.equal(said.text, 'The game has ended. Press a key, click or tap to play again.');
+      assert.equal((await looks(page, '#screen')).shows, false, 'the last frame stays on the page');
+      await assertShowsInWindow(page, '#keys', 'the keys line');
+      const samples = await page.evaluate(() => Module.page.stats.audioSamples);
+      await sleep(300);
+      assert.equal(await page.evaluate(() => Module.page.stats.audioSamples), samples, 'the sound went on');
+
+      const runs = await page.evaluate(() => Module.page.stats.runs);
+      if (again === 'key') await tap(page, 'Space');
+      else await page.mouse.click(said.left + said.width / 2, said.top + said.height / 2);
+      await until(page, (r) => Module.page.stats.runs > r && Module.page.stats.frames > 0 &&
+        Module.page.state().startsWith('wait=1 level=1'), `the title after a ${again}`, 8000, runs);
+      await assertShowsInWindow(page, '#screen', 'the new picture');
+      const loud = await page.evaluate(() => Module.page.stats.audioLoud);
+      await toLobby(page);
+      await hold(page, 'ArrowUp', 300);
+      await until(page, (l) => Module.page.stats.audioLoud > l + 500, 'the new run\'s sound', 4000, loud);
+    }
+    assert.equal(await page.evaluate(() => window.sameDocument), true, 'the page was loaded again');
     assert.deepEqual(page.errors, []);
   },
 
@@ -233,17 +359,44 @@ const cases = {
     assert.ok(loud > 1000, `only ${loud} non-silent samples`);
   },
 
-  async 'options come from the query string as from the command line'(browser) {
-    const page = await openPage(browser, '?original');
-    assert.match((await state(page)).line, / mode=original /);
-    const fps = await openPage(browser, '?fps=60');
-    assert.match((await state(fps)).line, / fps=60$/);
-    // A rejected one gets the usage line, as the command line does.
-    const wrong = await browser.newPage();
-    await wrong.goto(pageUrl + '?speed=2');
-    const said = await until(wrong, () => !document.getElementById('failure').hidden &&
-      document.getElementById('failure').textContent, 'the usage line');
-    assert.match(said, /^usage: brimwald \[--original\] \[--fps N\]/);
+  async 'any address plays: known words as options, the others passed over, values it cannot use named'(browser) {
+    const cases = [
+      // query, what the game then plays with, what the message line says
+      ['?fbclid=x', / sound=on .* mode=improved fps=30$/, ''],
+      ['?utm_source=a&utm_medium=mail&utm_campaign=c', / mode=improved fps=30$/, ''],
+      ['?original', / mode=original /, ''],
+      ['?original=1', / mode=original /, ''],
+      ['?original=off', / mode=improved /, ''],
+      ['?fps=60&gclid=z', / fps=60$/, ''],
+      ['?no-sound', / sound=off /, ''],
+      ['?fps=0', / fps=30$/, /^Cannot use \?fps=0 \(a whole number from 10 to 500\): the game plays with the default\.$/],
+      ['?original=maybe&fps=abc', / mode=improved fps=30$/, /\?original=maybe .*; \?fps=abc /],
+      ['?fps=' + '9'.repeat(10000), / fps=30$/, /\?fps=9{24}\.\.\. /],
+      ['?' + 'q'.repeat(10240) + '=1', / mode=improved fps=30$/, ''],
+    ];
+    for (const [query, plays, says] of cases) {
+      const page = await browser.newPage();
+      const lines = [];
+      page.on('console', (m) => { if (m.text().startsWith('brimwald:')) lines.push(m.text()); });
+      const errors = [];
+      page.on('pageerror', (e) => errors.push(e.message));
+      await page.goto(pageUrl + query);
+      await playing(page);
+      const shown = query.slice(0, 40);
+      assert.match((await state(page)).line, plays, shown);
+      assert.equal((await looks(page, '#failure')).shows, false, `${shown}: the failure shows`);
+      await assertShowsInWindow(page, '#screen', `${shown}: the picture`);
+      const notice = (await looks(page, '#notice')).text;
+      if (says) {
+        assert.match(notice, says, shown);
+        await assertShowsInWindow(page, '#notice', `${shown}: the message`);
+      } else {
+        assert.equal(notice, '', shown);
+      }
+      assert.ok(lines.length <= 1, `${shown}: ${lines.length} console lines`);
+      assert.deepEqual(errors, [], shown);
+      await page.close();
+    }
   },
 
   async 'a browser without WebAssembly or storage gets one sentence on the page'(browser) {
@@ -253,7 +406,10 @@ const cases = {
     const said = await until(bare, () => !document.getElementById('failure').hidden &&
       document.getElementById('failure').textContent, 'the failure');
     assert.equal(said, 'This browser cannot run WebAssembly, which the game needs.');
-    assert.equal(await bare.evaluate(() => document.getElementById('stage').hidden), true);
+    await bare.setViewport({ width: 800, height: 500 });
+    await assertShowsInWindow(bare, '#failure', 'the failure');
+    assert.equal((await looks(bare, '#screen')).shows, false, 'the picture shows beside the failure');
+    await assertShowsInWindow(bare, '#keys', 'the keys line');
 
     // Storage refused: the game plays, and the page says what that costs.
     const page = await browser.newPage();
@@ -266,6 +422,293 @@ const cases = {
       'The browser refuses its storage: high scores last only until the page closes.');
     await tap(page, 'Enter');
     await until(page, () => Module.page.state().startsWith('wait=0 level=1'), 'the lobby', 4000);
+  },
+
+  async 'the page fits the window at every size, and a long sentence wraps inside it'(browser) {
+    const page = await openPage(browser);
+    // The wrong-file sentence's shape: two digests with no place to break.
+    const long = 'TORVEN.RSC is not the known file: its SHA-256 is ' + 'ab12'.repeat(16) + ', expected ' +
+      'cd34'.repeat(16) + '.';
+    await page.evaluate((t) => Module.page.say(t), long);
+    for (const [width, height] of [[320, 240], [640, 480], [1024, 300], [1280, 800], [800, 1280], [1920, 1080],
+      [3840, 2160]]) {
+      await page.setViewport({ width, height });
+      await sleep(150);
+      const size = `${width}x${height}`;
+      const scroll = await page.evaluate(() => [document.documentElement.scrollWidth, document.documentElement.scrollHeight]);
+      assert.ok(scroll[0] <= width && scroll[1] <= height, `${size}: the page scrolls to ${scroll}`);
+      const picture = await assertShowsInWindow(page, '#screen', `${size}: the picture`);
+      assert.ok(Math.abs(picture.width * 3 - picture.height * 4) <= 4, `${size}: a picture of ${picture.width}x${picture.height}`);
+      const stage = await looks(page, '#stage');
+      // As large as the room left by the lines below, on whole pixels.
+      assert.ok(picture.width >= stage.width - 2 || picture.height >= stage.height - 2,
+        `${size}: a picture of ${picture.width}x${picture.height} in ${stage.width}x${stage.height}`);
+      assert.ok(Math.abs((picture.left - stage.left) - (stage.right - picture.right)) <= 1, `${size}: not centred`);
+      // A small window leaves the keys line to the help.
+      const lines = ['#notice', '#own-assets', '#settings', '#guide-open', '#fullscreen', '#assets-line'];
+      if (height >= 400 || width > 640) lines.push('#keys');
+      for (const sel of lines) await assertShowsInWindow(page, sel, `${size}: ${sel}`);
+      assert.ok(picture.height >= Math.min(height * 0.5, 600), `${size}: a picture only ${picture.height} high`);
+    }
+    assert.deepEqual(page.errors, []);
+  },
+
+  async 'integer scaling: whole multiples of 320x240, centred, every column as wide as the others'(browser) {
+    const page = await browser.newPage();
+    await page.setViewport({ width: 1280, height: 800 });
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(e.message));
+    await page.goto(pageUrl);
+    await playing(page);
+    // The picture as it fills the window: columns of two widths.
+    await toLobby(page);
+    await chord(page, 'Control', 'KeyP');
+    await sleep(300);
+    const filled = await looks(page, '#screen');
+    assert.notEqual(filled.width % 320, 0, `a filled window at ${filled.width} wide is a whole multiple`);
+    const k = Math.floor(filled.width / 320);
+    assert.ok((await comparePixels(page, k)).wrong > 0, 'uneven columns were not seen');
+
+    for (const query of ['?integer-scaling', '?integer-scaling=on&fbclid=1']) {
+      await page.goto(pageUrl + query);
+      await playing(page);
+      await toLobby(page);
+      await chord(page, 'Control', 'KeyP');
+      await sleep(300);
+      const box = await looks(page, '#screen');
+      const stage = await looks(page, '#stage');
+      const fits = Math.floor(Math.min(stage.width / 320, stage.height / 240));
+      assert.deepEqual([box.width, box.height], [320 * fits, 240 * fits], query);
+      assert.ok(Math.abs((box.left - stage.left) - (stage.right - box.right)) <= 1, `${query}: not centred`);
+      assert.ok(Math.abs((box.top - stage.top) - (stage.bottom - box.bottom)) <= 1, `${query}: not centred`);
+      assert.deepEqual(await comparePixels(page, fits), { wrong: 0, margin: 0 }, query);
+    }
+    assert.deepEqual(errors, []);
+  },
+
+  async 'keys reach the game after clicks anywhere, buttons give them back, Tab reaches the buttons'(browser) {
+    const page = await openPage(browser);
+    await page.setViewport({ width: 1280, height: 800 });
+    await toLobby(page);
+    const picture = await looks(page, '#screen');
+    // The margin beside the picture, and the keys line.
+    await page.mouse.click(picture.left / 2, picture.top + picture.height / 2);
+    assert.ok(await walk(page, 'ArrowRight') > 4, 'no walk after a click on the margin');
+    const keys = await looks(page, '#keys');
+    await page.mouse.click(keys.left + 5, keys.top + 3);
+    assert.ok(await walk(page, 'ArrowLeft') < -4, 'no walk after a click on the keys line');
+
+    // The file chooser cancelled: Space fires, it does not open the chooser again.
+    const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#own-assets')]);
+    await chooser.cancel();
+    await sleep(200);
+    let reopened = false;
+    const watch = page.waitForFileChooser({ timeout: 700 }).then(() => { reopened = true; }, () => {});
+    await tap(page, 'Space');
+    await watch;
+    assert.equal(reopened, false, 'Space opened the file chooser again');
+    assert.ok(await walk(page, 'ArrowRight') > 4, 'no walk after the chooser');
+
+    // Which keys the browser keeps: seen after the page's own listener.
+    await page.evaluate(() => {
+      window.kept = {};
+      window.addEventListener('keydown', (e) => {
+        window.kept[(e.ctrlKey ? 'Ctrl+' : '') + e.code] = !e.defaultPrevented;
+        if (e.code !== 'Tab') e.preventDefault();
+      });
+    });
+    await tap(page, 'Tab');
+    assert.equal(await page.evaluate(() => document.activeElement.tagName), 'BUTTON', 'Tab did not reach a button');
+    assert.ok(await walk(page, 'ArrowLeft') < -4, 'no walk from a focused button');
+    assert.notEqual(await page.evaluate(() => document.activeElement.tagName), 'BUTTON');
+    await tap(page, 'Space');
+    await tap(page, 'KeyM');
+    await chord(page, 'Control', 'KeyL');
+    assert.deepEqual(await page.evaluate(() => window.kept),
+      { Tab: true, ArrowLeft: false, Space: false, KeyM: false, 'Ctrl+ControlLeft': false, 'Ctrl+KeyL': true });
+
+    // Another tab in front: the keys held are let go, the picture says why.
+    await page.keyboard.down('ArrowRight');
+    await sleep(200);
+    const back = await hide(browser, page);
+    const veil = await looks(page, '#away');
+    assert.ok(veil.shows, 'nothing says the page lost the keys');
+    assert.equal(veil.text, 'Click or press a key to play');
+    assert.deepEqual([veil.left, veil.top, veil.width, veil.height], [picture.left, picture.top, picture.width, picture.height]);
+    await back();
+    const x = (await state(page)).x;
+    await sleep(400);
+    assert.equal((await state(page)).x, x, 'the held key still walks');
+    await page.keyboard.up('ArrowRight');
+    assert.equal((await looks(page, '#away')).shows, false, 'the veil stays over the game');
+    assert.deepEqual(page.errors, []);
+  },
+
+  async 'a hidden tab stands still: no time passes for the game, nothing drawn, no sound, few wake-ups'(browser) {
+    const page = await browser.newPage();
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(e.message));
+    // Every timer callback and animation frame counted.
+    await page.evaluateOnNewDocument(() => {
+      window.wakes = 0;
+      for (const name of ['setTimeout', 'setInterval']) {
+        const real = window[name];
+        window[name] = (f, ...rest) => real((...a) => { window.wakes++; if (typeof f === 'function') f(...a); }, ...rest);
+      }
+      const raf = window.requestAnimationFrame;
+      window.requestAnimationFrame = (f) => raf((t) => { window.wakes++; f(t); });
+    });
+    await page.goto(pageUrl);
+    await playing(page);
+    await toLobby(page);
+    await page.keyboard.down('ArrowRight');
+    await sleep(300);
+    const back = await hide(browser, page);
+    const still = await page.evaluate(() => [Module.page.state(), Module.page.stats.frames, Module.page.stats.audioSamples, window.wakes]);
+    await sleep(2000);
+    const after = await page.evaluate(() => [Module.page.state(), Module.page.stats.frames, Module.page.stats.audioSamples, window.wakes]);
+    assert.equal(after[0], still[0], 'the game moved on in the hidden tab');
+    assert.equal(after[1], still[1], 'pictures were drawn in the hidden tab');
+    assert.equal(after[2], still[2], 'sound was made in the hidden tab');
+    assert.ok(after[3] - still[3] <= 8, `${after[3] - still[3]} wake-ups in 2 s`);
+    await page.keyboard.up('ArrowRight');
+    const ms = (await state(page)).ms;
+    const wall = Date.now();
+    await back();
+    await sleep(500);
+    const s = await state(page);
+    // Play goes on where it stood: the game's clock counts only the time in front.
+    assert.ok(s.ms - ms < Date.now() - wall + 150, `the game's clock went from ${ms} to ${s.ms}`);
+    await until(page, (f) => Module.page.stats.frames > f, 'pictures again', 3000, after[1]);
+    assert.ok(await walk(page, 'ArrowRight') > 4, 'no walk after coming back');
+    await until(page, (n) => Module.page.stats.audioSamples > n, 'sound again', 3000, after[2]);
+    assert.deepEqual(errors, []);
+  },
+
+  async 'settings: the panel and the game\'s keys change them, kept over a reload as brimwald.ini keeps them'(browser) {
+    const page = await openPage(browser);
+    await toLobby(page);
+    // The game's own keys, as on the desktop.
+    await tap(page, 'F6');
+    await chord(page, 'Control', 'KeyS');
+    await until(page, () => / sound=off .* fps=60$/.test(Module.page.state()), 'F6 and Ctrl+S', 3000);
+
+    await page.click('#settings');
+    const panel = await assertShowsInWindow(page, '#panel', 'the settings panel');
+    assert.match(panel.text, /key_fire_up|fires upward|Fire upward/i);
+    // The game stands still and hears nothing while the panel is open.
+    const before = await state(page);
+    await hold(page, 'ArrowRight', 300);
+    await sleep(300);
+    assert.equal((await state(page)).ms, before.ms, 'the game went on under the panel');
+
+    const said = () => page.evaluate(() => document.getElementById('panel-said').textContent);
+    const setKey = async (name, code) => {
+      await page.click(`#setting-${name}`);
+      await tap(page, code);
+      await sleep(100);
+    };
+    await setKey('key_left', 'KeyA');
+    assert.equal(await page.evaluate(() => document.getElementById('setting-key_left').textContent), 'A');
+    // A key another action has, and values the settings refuse, change nothing.
+    await setKey('key_right', 'KeyA');
+    assert.equal(await said(), 'A is already the key of key_left; key_right stays Right.');
+    assert.equal(await page.evaluate(() => document.getElementById('setting-key_right').textContent), 'Right');
+    await setKey('key_fire', 'F1');
+    assert.equal(await said(), 'The game keeps that key for itself; choose another.');
+    await page.evaluate(() => {
+      const fps = document.getElementById('setting-fps');
+      fps.value = '5';
+      fps.dispatchEvent(new Event('change'));
+    });
+    assert.equal(await said(), 'fps must be a whole number from 10 to 500.');
+    await page.select('#setting-mode', 'ORIGINAL');
+    await page.select('#setting-integer_scaling', 'on');
+    assert.equal((await looks(page, '#screen')).width % 320, 0, 'integer scaling did not follow the panel');
+    await tap(page, 'Escape');
+    assert.equal((await looks(page, '#panel')).shows, false, 'Escape left the panel open');
+
+    await until(page, () => / mode=original /.test(Module.page.state()), 'the mode from the panel', 3000);
+    assert.match(await page.evaluate(() => document.getElementById('keys').textContent), /^A and Right walk, /);
+    // ORIGINAL mode walks at the DOS game's slow pace.
+    assert.ok(await walk(page, 'KeyA', 1000) < -4, 'the key moved in the panel does not walk');
+
+    await until(page, () => Module.page.stats.stores > 0, 'the settings stored', 3000);
+    await sleep(600);
+    await page.reload();
+    await playing(page);
+    assert.match((await state(page)).line, / sound=off .* mode=original fps=60$/);
+    const ini = await page.evaluate(() => FS.readFile('/data/brimwald.ini', { encoding: 'utf8' }));
+    for (const line of ['mode = ORIGINAL', 'fps = 60', 'sound = off', 'integer_scaling = on', 'key_left = A', 'key_right = Right'])
+      assert.ok(ini.split('\n').includes(line), `brimwald.ini lacks "${line}":\n${ini}`);
+    assert.match(await page.evaluate(() => document.getElementById('keys').textContent), /^A and Right walk, /);
+    assert.deepEqual(page.errors, []);
+  },
+
+  async 'the keys line names the keys as the player\'s own layout shows them'(browser) {
+    const page = await browser.newPage();
+    // An AZERTY layout: A and Q, Z and W swapped, M beside L.
+    await page.evaluateOnNewDocument(() => {
+      const map = new Map([['KeyQ', 'a'], ['KeyA', 'q'], ['KeyW', 'z'], ['KeyZ', 'w'], ['KeyM', ','], ['Semicolon', 'm'],
+        ['KeyP', 'p'], ['KeyS', 's']]);
+      Object.defineProperty(navigator, 'keyboard', { value: { getLayoutMap: () => Promise.resolve(map) } });
+    });
+    await page.goto(pageUrl);
+    await playing(page);
+    const line = await until(page, () => document.getElementById('keys').textContent.includes('Ctrl+A quits') &&
+      document.getElementById('keys').textContent, 'the layout\'s names');
+    assert.match(line, /, drops a bomb; Ctrl\+P pauses, F1 helps, Ctrl\+S sound, Ctrl\+A quits;/);
+    assert.match(line, /^Left and Right walk, Up jumps, Down goes through a door, Space fires, Keypad 5 fires upward/);
+    // The game still reads the key where Q is on a US keyboard as Ctrl+Q.
+    await toLobby(page);
+    await chord(page, 'Control', 'KeyQ');
+    await until(page, () => !document.getElementById('ended').hidden, 'the end', 4000);
+  },
+
+  async 'guidance: the title says how to start, a click starts game and sound, the help tells the rest'(browser) {
+    const page = await openPage(browser);
+    await page.setViewport({ width: 640, height: 480 });
+    await sleep(300);
+    const hint = await assertShowsInWindow(page, '#title-hint span', 'the title\'s hint');
+    assert.equal(hint.text, 'Press a key, click or tap to play');
+    const picture = await looks(page, '#screen');
+    assert.ok(hint.top >= picture.top && hint.bottom <= picture.bottom, 'the hint is not on the picture');
+
+    await page.click('#guide-open');
+    const guide = await assertShowsInWindow(page, '#guide', 'the help');
+    for (const words of ['three doors', 'Hebrew', 'right to left', 'gamepad', 'TORVEN.RSC', 'Up jumps'])
+      assert.ok(guide.text.includes(words), `the help says nothing of ${words}`);
+    await tap(page, 'Escape');
+    assert.equal((await looks(page, '#guide')).shows, false);
+    assert.match((await state(page)).line, /^wait=1 /, 'Escape reached the game');
+
+    await page.mouse.click(picture.left + picture.width / 2, picture.top + picture.height / 2);
+    await until(page, () => Module.page.state().startsWith('wait=0 level=1'), 'the game after a click', 4000);
+    await until(page, () => Module.page.stats.audioLoud > 0, 'the sound after a click', 4000);
+    assert.equal((await looks(page, '#title-hint')).shows, false, 'the hint stays in play');
+    assert.deepEqual(page.errors, []);
+  },
+
+  async 'two pages from one disk keep their storage apart'(browser) {
+    const folder = path.join(scratch, 'elsewhere');
+    fs.mkdirSync(folder);
+    const other = path.join(folder, path.basename(pagePath));
+    fs.copyFileSync(pagePath, other);
+    const page = await openPage(browser);
+    await sleep(300);
+    await tap(page, 'F6');
+    await until(page, () => / fps=60$/.test(Module.page.state()), 'F6', 3000);
+    await until(page, () => Module.page.stats.stores > 0, 'the settings stored', 3000);
+    await sleep(300);
+    const copy = await browser.newPage();
+    await copy.goto(pathToFileURL(other).href);
+    await playing(copy);
+    assert.match((await state(copy)).line, / fps=30$/, 'the other page took this page\'s settings');
+    // A tab in the background stands still: this one comes to the front first.
+    await page.bringToFront();
+    await page.reload();
+    await playing(page);
+    assert.match((await state(page)).line, / fps=60$/, 'the page lost its own settings');
   },
 
   async 'a high score outlives a reload, and a refused write leaves the table kept before'(browser) {
@@ -348,7 +791,7 @@ const cases = {
     assert.match(await page.evaluate(() => document.getElementById('notice').textContent),
       /^Your own assets do not load \(.*manifest\.jsn.*\); the open assets play\.$/);
     assert.equal(await line(), 'Playing the open assets.');
-    assert.equal(await page.evaluate(() => document.getElementById('stage').hidden), false);
+    await assertShowsInWindow(page, '#screen', 'the open assets\' picture');
     assert.deepEqual(await page.evaluate(() => Module.page.stats.firstFrame), openFirst);
 
     await Promise.all([page.waitForNavigation({ timeout: 15000 }), page.click('#open-assets')]);

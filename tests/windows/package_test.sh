@@ -28,6 +28,17 @@ beyond() { ls "$1" | grep -v -x "${shipped[@]/#/-e}"; }
 extra=$(beyond "$dir")
 [ -z "$extra" ] || fail "the zip holds more: $extra"
 
+# README.txt says what this build does with a TORVEN.RSC: extract it after
+# checking the digest the build knows, or, knowing none, nothing.
+digest=$(sed -n 's/^BRIMWALD_RSC_SHA256:STRING=//p' "$build/CMakeCache.txt")
+readme=$(tr -d '\r' <"$dir/README.txt" | tr '\n' ' ' | sed 's/  */ /g')
+if [ -n "$digest" ]; then
+  [[ "$readme" == *"${digest:0:32} ${digest:32}"* ]] || fail "README.txt does not name the digest the build knows"
+else
+  [[ "$readme" == *"without the SHA-256 digest"* && "$readme" != *"--extract --force"* ]] ||
+    fail "README.txt tells a build without the digest to extract TORVEN.RSC"
+fi
+
 # The game's two forms: one a GUI program (no console window opens), the
 # other a console program, which cmd and PowerShell wait for.
 subsystem() {  # the PE header's subsystem field: 2 GUI, 3 console
@@ -109,6 +120,36 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
   wait "$started"
   [ "$(cat "$work/box_status" 2>/dev/null)" = 2 ] ||
     fail "after the message box the status was $(cat "$work/box_status" 2>/dev/null), not 2"
+
+  # Beside a TORVEN.RSC it cannot use, with no assets folder, the game's
+  # message box says the refusal whole: the 64-digit digest broken into
+  # lines the box shows, every word shorter than its width.
+  mkdir "$work/rsc"
+  cp "$dir/brimwald.exe" "$dir/SDL3.dll" "$work/rsc/"
+  head -c 4096 /dev/zero >"$work/rsc/TORVEN.RSC"
+  (cd "$work/rsc" && env -u SDL_VIDEO_DRIVER DISPLAY="$display" WINEDEBUG=-all,trace+win timeout 60 \
+    "$wine" "$work/rsc/brimwald.exe" >/dev/null 2>"$work/windows") &
+  started=$!
+  box=
+  for _ in $(seq 100); do
+    box=$(DISPLAY=$display xdotool search --name '^Brimwald$' 2>/dev/null | head -n 1)
+    [ -n "$box" ] && break
+    sleep 0.2
+  done
+  sleep 0.5
+  refusal=$(grep -a -o '^brimwald: .*TORVEN\.RSC has sha256 .*' "$work/windows" | head -n 1)
+  refusal=${refusal#brimwald: }
+  refusal=${refusal%$'\r'}
+  shown=$(grep -a -o 'L"[^"]*TORVEN\.RSC has sha256 [^"]*' "$work/windows" | head -n 1)
+  shown=${shown#L\"}
+  shown=${shown//\\\\/$'\x01'}
+  shown=${shown//\\n/$'\n'}
+  shown=${shown//$'\x01'/\\}
+  longest=$(tr ' ' '\n' <<<"$shown" | awk '{ if (length($0) > n) n = length($0) } END { print n + 0 }')
+  [ -n "$refusal" ] && [ "${shown//$'\n'/}" = "$refusal" ] && [ "$longest" -le 40 ] ||
+    fail "the refusal's message box shows (longest word $longest): $shown; standard error: $refusal"
+  [ -n "$box" ] && DISPLAY=$display xdotool windowfocus --sync "$box" key --window "$box" Return
+  wait "$started"
 
   # F12 in play saves the picture in the player's own Pictures\Brimwald, not
   # in the current folder, and the log says where. Wine links Pictures to
