@@ -237,9 +237,13 @@ const cases = {
   async 'a tap on the title starts; the pad walks and slides; walking, jumping and firing at once'(browser) {
     const page = await openPhone(browser);
     const f = page.fingers;
-    assert.equal(await controlsShown(page), false, 'the controls show before any touch');
-    await startByTap(page);
-    assert.equal(await controlsShown(page), true, 'no controls after a touch');
+    // A phone starts in its own layout, before any touch; a tap on the black
+    // beside the picture starts the game as one on the picture does.
+    assert.equal(await controlsShown(page), true, 'no controls on a phone');
+    await sleep(500);
+    const [x, y] = await spot(page, 'screen', 0);
+    await f.tap([x - 10, y]);
+    await until(page, () => Module.page.state().startsWith('wait=0 level=1 x=64 y=109'), 'the lobby', 4000);
     // The whole page, controls and all, goes fullscreen at the first tap.
     assert.equal(await page.evaluate(() => document.fullscreenElement === document.documentElement), true,
       'no fullscreen after the first tap');
@@ -317,9 +321,10 @@ const cases = {
     await until(phone, () => / lives=5 /.test(Module.page.state()), 'a death', 8000);
     await phone.fingers.lift('pad');
     await until(phone, () => Module.page.state().startsWith('wait=2 level=2'), 'the map after the death', 4000);
-    // The jump out of the hollow (twice, when the thumb outstays the landing), then the water's hit.
+    // The jump out of the hollow felt short, the water's hit long (a thumb
+    // that outstays a landing jumps again; energy can go in more than one step).
     const felt = await phone.evaluate(() => window.vibrations);
-    assert.ok(felt.length >= 2 && felt.slice(0, -1).every((ms) => ms === 15) && felt[felt.length - 1] === 60,
+    assert.ok(felt.includes(15) && felt.includes(60) && felt.every((ms) => ms === 15 || ms === 60),
       `vibrations ${felt}`);
     await sleep(300);
     await phone.fingers.tap(await spot(phone, 'screen'));
@@ -443,6 +448,13 @@ const cases = {
     await until(page, () => document.getElementById('touch').getBoundingClientRect().width === 0,
       'the controls hidden by a gamepad', 2000);
     assert.deepEqual(page.errors, []);
+
+    // A desktop's window, with a mouse and no touch, never shows them unasked.
+    const desk = await browser.newPage();
+    await desk.setViewport({ width: 1024, height: 768 });
+    await desk.goto(pageUrl);
+    await playing(desk);
+    assert.equal(await controlsShown(desk), false, 'touch controls on a desktop');
   },
 
   async 'the site folder: its manifest, icons and service worker; installed, it plays offline and takes a newly published page'(browser) {
