@@ -463,6 +463,45 @@ TEST(DemoFile, PackedRecordsUnpackAsTheyWereWhereverTheFlushesFall) {
     }
 }
 
+// A recording many times the buffer's size: records cross the writer's
+// flushes of a full buffer and the reader's refills, and all come back.
+TEST(DemoFile, ALongRecordingReadsBackAcrossEveryBufferRefill) {
+    temp_folder dir;
+    std::string file = dir.file("long.dem");
+    static demo_writer w;
+    static demo_reader r;
+    char msg[512];
+    demo_header h = plain_header();
+    ASSERT_TRUE(demo_writer_open(&w, file.c_str(), &h, msg, sizeof msg)) << msg;
+    std::vector<demo_record> written;
+    uint32_t x = 7, clock = 0;
+    for (int i = 0; i < 60000; i++) {
+        x = x * 1103515245u + 12345u;
+        demo_record rec;
+        switch ((x >> 16) % 4) {
+            case 0: rec = {DEMO_CHECK, x % 100000, uint64_t(x) * 0x9E3779B97F4A7C15ull}; break;
+            case 1: rec = {DEMO_CLOCK, clock += (x >> 20) % 3, 0}; break;
+            case 2: rec = {DEMO_NOTHING, 0, 0}; break;
+            default: rec = {DEMO_KEY_DOWN, 1 + (x >> 8) % (KEY_CODES - 1), 0}; break;
+        }
+        written.push_back(rec);
+        demo_write(&w, &rec);
+    }
+    ASSERT_TRUE(demo_writer_close(&w)) << w.error;
+    ASSERT_GT(read_bytes(file).size(), 3 * DEMO_BUFFER_SIZE);
+    ASSERT_TRUE(demo_reader_open(&r, file.c_str(), msg, sizeof msg)) << msg;
+    for (size_t i = 0; i < written.size(); i++) {
+        demo_record got;
+        ASSERT_EQ(demo_read(&r, &got, msg, sizeof msg), DEMO_READ_RECORD) << "record " << i << ": " << msg;
+        ASSERT_EQ(got.kind, written[i].kind) << "record " << i;
+        ASSERT_EQ(got.value, written[i].value) << "record " << i;
+        ASSERT_EQ(got.digest, written[i].digest) << "record " << i;
+    }
+    demo_record got;
+    EXPECT_EQ(demo_read(&r, &got, msg, sizeof msg), DEMO_READ_END_OF_DATA);
+    demo_reader_close(&r);
+}
+
 TEST(DemoFile, RunsTakeOneByteUpToTheirLongest) {
     const struct {
         const char* what;

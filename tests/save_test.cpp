@@ -3,9 +3,11 @@
 // keys in the same frames; and the save file's reader on such a file.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <cstring>
@@ -105,10 +107,15 @@ std::vector<uint8_t> read_bytes(const std::string& path) {
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+bool exists(const std::string& path) { return std::ifstream(path).good(); }
 
 }  // namespace
 
+// Under Wine a replay's child is the test program started again, with a
+// temporary folder of its own: the tests that hand a save from one replay to
+// the next run on Linux, and the exchange test below carries saves between
+// the editions.
+#ifndef _WIN32
 // A save made on level 2 and loaded by a new process from the lobby plays on,
 // with the same keys in the same frames, to the uninterrupted run's state.
 TEST(SaveReplays, ALoadInANewProcessPlaysOnToTheUninterruptedState) {
@@ -140,6 +147,31 @@ TEST(SaveReplays, ALoadInANewProcessPlaysOnToTheUninterruptedState) {
     EXPECT_EQ(read_bytes(folder.file(QUICK_SAVE_NAME)), first_save) << "a load leaves the file as it was";
 }
 
+#endif
+
+// Across editions (tests/windows/save_test.sh): with BRIMWALD_SAVE_EXCHANGE
+// naming a folder without a save, the save is made there with the digest of
+// the uninterrupted run; with one, it is loaded from the lobby and played on
+// to that digest.
+TEST(SaveReplays, ASaveMadeByAnotherEditionPlaysOnToItsDigest) {
+    const char* exchange = std::getenv("BRIMWALD_SAVE_EXCHANGE");
+    if (!exchange) GTEST_SKIP() << "BRIMWALD_SAVE_EXCHANGE names no folder";
+    std::string folder = exchange, scores = folder + "/score.dat", expected = folder + "/expected.txt";
+    if (!exists(expected)) {
+        save_at = 60, end_at = 160, load_at = -1;
+        std::string straight = run_replay(to_level_2().keys, by_frame(scores));
+        ASSERT_TRUE(exists(folder + "/" + QUICK_SAVE_NAME)) << straight;
+        std::ofstream(expected, std::ios::binary) << digest_in(straight) << "\n";
+        return;
+    }
+    std::string made;
+    std::getline(std::ifstream(expected), made);
+    save_at = -1, load_at = 20, end_at = 160;
+    replay_script lobby;
+    start_game(lobby);
+    EXPECT_EQ(digest_in(run_replay(lobby.keys, by_frame(scores))), made);
+}
+
 // Delete held for ten seconds on level 2 takes the game back; the frames'
 // keys then play it forward again to the state of the run that never rewound.
 TEST(SaveReplays, RewindingTenSecondsAndPlayingTheSameKeysAgainGivesTheSameState) {
@@ -166,6 +198,7 @@ TEST(SaveReplays, RewindingTenSecondsAndPlayingTheSameKeysAgainGivesTheSameState
     EXPECT_EQ(digest_in(original_held), digest_in(original));
 }
 
+#ifndef _WIN32
 // Quitting on level 2 keeps the game; the title of the next start offers it
 // and F3 goes on from there, using the file up. A finished game leaves none.
 TEST(SaveReplays, AQuitInPlayIsContinuedFromTheTitleAndAFinishedGameLeavesNothing) {
@@ -378,3 +411,4 @@ TEST_F(save_file, AKillAtAnyPointOfAWriteKeepsTheSaveBefore) {
         ASSERT_TRUE(now == older || now == newer) << "round " << round << ": " << now.size() << " bytes";
     }
 }
+#endif

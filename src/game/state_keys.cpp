@@ -215,7 +215,7 @@ void state_game_finished(game_state* g) {
     if (have_paths && !g->lookahead) remove_save(continue_path);
 }
 
-void state_keep_on_quit(game_state* g) {
+void state_keep_on_quit(const game_state* g) {
     if (g->lookahead || g->original || !ring_ready || !ring.top_valid) return;
     save_to(nullptr, ring.top, ring.top_time, continue_path, nullptr);
 }

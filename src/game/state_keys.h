@@ -34,7 +34,7 @@ void state_new_game(game_state* g);
 // Called at game over and before the victory screen: nothing is left to continue.
 void state_game_finished(game_state* g);
 // Called by quit_game: the newest play frame becomes the game to continue.
-void state_keep_on_quit(game_state* g);
+void state_keep_on_quit(const game_state* g);
 // Called by new_game before the title: whether a game waits to be continued.
 bool continue_waits(const game_state* g);
 

@@ -19,6 +19,7 @@
 #include "assets/extract.h"
 #include "game/clock.h"
 #include "game/game.h"
+#include "game/state_keys.h"
 #include "game/tunes.h"
 #include "host/audio.h"
 #include "host/host.h"
@@ -131,6 +132,10 @@ settings run;  // the kept settings with the query's over them
 
 // The panel's changes of the game's own settings, for the game's next tick.
 bool run_changed = false;
+// A recording holds only what the host hands the game: a panel change of
+// what plays would make its playback go another way, so it waits for the
+// next game (the timer, which only draws, still follows at once).
+bool recording = false;
 
 void bind_keys(const settings* s) {
     uint8_t codes[ACTION_COUNT];
@@ -186,13 +191,14 @@ void note_wait(const game_state* g, int wait) {
 // do; those keys tell the settings through the hook, the panel needs not.
 void apply_run(game_state* g) {
     run_changed = false;
+    g->timer = run.timer;
+    if (recording) return;
     if (g->original != run.original) {
         g->original = run.original;
         audio_set_soft(!g->original);
     }
     if (g->pacer.fps != uint32_t(run.fps)) set_frame_rate(g, uint32_t(run.fps));
     g->smooth = run.smooth;
-    g->timer = run.timer;
     if (g->sound_on != run.sound) {
         g->sound_on = run.sound;
         if (!g->sound_on) stop_sound(g);
@@ -336,6 +342,12 @@ EMSCRIPTEN_KEEPALIVE void web_play_tune(int tune) {
     audio_play(tones, n, 1);
 }
 
+// Called by the page when it is hidden for good (pagehide): the newest play
+// frame is kept to continue, as a quit in play keeps it.
+EMSCRIPTEN_KEEPALIVE void web_keep_game() {
+    if (live) state_keep_on_quit(live);
+}
+
 EMSCRIPTEN_KEEPALIVE const char* web_extract(const char* path, int* ok) {
     char msg[EXTRACT_MESSAGE_SIZE];
     *ok = extract_assets(path, WEB_OWN_ASSETS, true, msg, sizeof msg) ? 1 : 0;
@@ -409,6 +421,7 @@ int main(int argc, char** argv) {
     bind_keys(&run);
     options.tick_hook = note_tick;
     options.key_hook = note_key_wait;
+    recording = cl.record_path != nullptr;
     int status = cl.record_path ? record_game(set, &options, cl.record_path) : run_game(set, &options);
     // The page learns of the end through the runtime's exit (Module.onExit).
     std::exit(status);

@@ -579,6 +579,8 @@ Module.page = window.brimwaldPage || (window.brimwaldPage = (function () {
   }
 
   let storageWorks = true, syncing = false, syncAgain = false, seen = {};
+  // The saves beside score.dat (F2, a quit in play), stored as it is.
+  const SAVES = ['/data/quicksave.dat', '/data/continue.dat'];
 
   function mountStorage() {
     storageWorks = true;
@@ -598,6 +600,7 @@ Module.page = window.brimwaldPage || (window.brimwaldPage = (function () {
         say('The browser refuses its storage: high scores last only until the page closes.');
       }
       seen = { [SCORES]: modified(SCORES), [SETTINGS]: modified(SETTINGS) };
+      for (const path of SAVES) seen[path] = modified(path);
       removeRunDependency('storage');
     };
     if (!storageWorks) return ready('no IndexedDB');
@@ -651,12 +654,13 @@ Module.page = window.brimwaldPage || (window.brimwaldPage = (function () {
     });
   }
 
-  // The game writes score.dat whenever a name was entered, and brimwald.ini
-  // whenever a setting changed; the page notices and stores them.
+  // The game writes score.dat whenever a name was entered, brimwald.ini
+  // whenever a setting changed, and its saves beside them (F2, a quit in
+  // play, a game continued or finished); the page notices and stores them.
   function watchFiles() {
     if (runtime !== 'running' || hidden()) return;
     let changed = false;
-    for (const path of [SCORES, SETTINGS]) {
+    for (const path of [SCORES, SETTINGS, ...SAVES]) {
       const m = modified(path);
       if (m !== seen[path]) {
         seen[path] = m;
@@ -838,6 +842,14 @@ Module.page = window.brimwaldPage || (window.brimwaldPage = (function () {
     fullscreenAsked = true;
     if (setting('fullscreen') === 'on' && !document.fullscreenElement && byId('stage').requestFullscreen)
       byId('stage').requestFullscreen().catch(() => {});
+  }
+
+  // A page hidden for good during a game keeps it, as closing the window does.
+  function keepGame() {
+    if (runtime !== 'running') return;
+    _web_keep_game();
+    for (const path of SAVES) seen[path] = modified(path);
+    store();
   }
 
   // ---- the player's own assets ---------------------------------------------
@@ -1065,6 +1077,7 @@ Module.page = window.brimwaldPage || (window.brimwaldPage = (function () {
     }
     layout();
     standStill();
+    window.addEventListener('pagehide', keepGame);
   }
 
   if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', wire);

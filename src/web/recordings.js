@@ -54,6 +54,11 @@ Module.recordings = (function () {
   // ---- the buttons and the drop ----------------------------------------------
 
   function openFile(file, how) {
+    // The reload would lose the game being recorded.
+    if (mode === 'record') {
+      Module.page.say('Stop the recording first: it is downloaded as the game ends.');
+      return;
+    }
     file.arrayBuffer().then(
       (buffer) => restartWith({ mode: how, name: file.name, data: toBase64(new Uint8Array(buffer)) }),
       (e) => Module.page.say('cannot read ' + file.name + ': ' + e.message));
@@ -148,6 +153,9 @@ Module.recordings = (function () {
       } catch (e) {
         Module.page.say('The recording could not be read back: ' + e.message);
       }
+      mode = null;
+      const record = byId('record');
+      if (record) record.textContent = 'Record a game';
     }
     if (pageExit) pageExit(status);
   };

@@ -43,8 +43,8 @@ async function tap(page, key, ms = 60) {
 
 // Records a game with the page's button: from the title through the play
 // door to level 2 and a walk along it, then the stop. Returns the path of
-// the downloaded file in `folder`.
-export async function recordInPage(page, folder) {
+// the downloaded file in `folder`. `meanwhile`, when given, runs on level 2.
+export async function recordInPage(page, folder, meanwhile = null) {
   await downloadsTo(page, folder);
   await Promise.all([page.waitForNavigation(), page.click('#record')]);
   // Right after the reload the page's script may not have run yet.
@@ -60,6 +60,8 @@ export async function recordInPage(page, folder) {
   await until(page, () => Module.page.state().startsWith('wait=2 level=2'), 'the map screen', 5000);
   await tap(page, 'Enter');
   await until(page, () => Module.page.state().startsWith('wait=0 level=2'), 'level 2', 5000);
+  if (meanwhile) await meanwhile();
+  await page.focus('#screen');
   await tap(page, 'ArrowRight', 900);
   await sleep(500);
   await page.click('#record');

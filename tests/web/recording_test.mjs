@@ -77,7 +77,27 @@ const tests = {
   async 'a game recorded in the page downloads as a .dem that the desktop verifies with the page\'s figures'(browser) {
     const page = await openPage(browser, pageUrl);
     const downloads = path.join(scratch, 'downloads');
-    const file = await recordInPage(page, downloads);
+    const file = await recordInPage(page, downloads, async () => {
+      // The settings panel's change of what plays waits for the next game: a
+      // recording holds only what the host hands the game.
+      const refused = await page.evaluate(() => {
+        const text = (t) => {
+          const n = lengthBytesUTF8(t) + 1, p = _malloc(n);
+          stringToUTF8(t, p, n);
+          return p;
+        };
+        return UTF8ToString(_web_change_setting(text('mode'), text('ORIGINAL')));
+      });
+      assert.equal(refused, '');
+      // A file dropped while the game is recorded must not end the recording.
+      await page.evaluate(() => {
+        const dt = new DataTransfer();
+        dt.items.add(new File([new Uint8Array([1, 2, 3])], 'other.dem'));
+        document.dispatchEvent(new DragEvent('drop', { dataTransfer: dt, bubbles: true, cancelable: true }));
+      });
+      await until(page, () => document.getElementById('notice').textContent.startsWith('Stop the recording first'),
+        'the refusal of the drop', 3000);
+    });
     const want = desktop(['--verify', 'brimwald-run.dem'], downloads);
     assert.equal(want.status, 0, want.err.join('\n'));
     assert.match(want.out[0], /: [0-9]+ frames, level 2, score [0-9]+, state [0-9a-f]{16}: as recorded$/);
