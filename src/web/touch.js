@@ -175,8 +175,9 @@ Module.touch = window.brimwaldTouch || (window.brimwaldTouch = (function () {
     if (!Array.from(fingers.values()).some((o) => o.control === f.control)) f.control.classList.remove('t-held');
   }
 
-  // A tap on the picture answers the screens that wait for Enter: the
-  // title, the map, the help, the victory.
+  // A tap on the picture, or the black around it, answers the screens that
+  // wait for Enter: the title, the map, the help, the victory.
+  const onPicture = (el) => el === byId('screen') || el === byId('stage');
   let tapEnter = null;
 
   function onTouch(e) {
@@ -185,7 +186,7 @@ Module.touch = window.brimwaldTouch || (window.brimwaldTouch = (function () {
     for (const t of e.changedTouches) {
       if (e.type === 'touchstart') {
         if (fingerDown(t)) ours = true;
-        else if (t.target === byId('screen') && (gameScreen === 1 || gameScreen === 2) && tapEnter === null) {
+        else if (onPicture(t.target) && (gameScreen === 1 || gameScreen === 2) && tapEnter === null) {
           tapEnter = t.identifier;
           key('Enter', true, false);
           ours = true;
@@ -273,6 +274,8 @@ Module.touch = window.brimwaldTouch || (window.brimwaldTouch = (function () {
       document.addEventListener(type, onTouch, { passive: false, capture: true });
     window.addEventListener('keydown', (e) => { if (e.isTrusted) show(false); }, true);
     window.addEventListener('gamepadconnected', () => setInterval(watchGamepads, 250), { once: true });
+    // A phone or tablet, with touch its only way in, starts in its own layout.
+    if (matchMedia('(hover: none) and (pointer: coarse)').matches) show(true);
   }
 
   if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', wire);
