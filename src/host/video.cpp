@@ -189,10 +189,6 @@ bool host_open_window(const char* title, const host_window_choice* choice, char*
         window = SDL_CreateWindowWithProperties(props);
         SDL_DestroyProperties(props);
         ok = window != nullptr;
-        if (ok) {
-            apply_icon();
-            ok = SDL_ShowWindow(window);
-        }
         last_w = w;
         last_h = h;
         last_display = display_number(display);
@@ -206,6 +202,12 @@ bool host_open_window(const char* title, const host_window_choice* choice, char*
         texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING, SCREEN_W,
                                     SCREEN_H);
         ok = texture != nullptr && SDL_SetTextureScaleMode(texture, SDL_SCALEMODE_NEAREST);
+    }
+    // Shown last: a renderer that needs another kind of window makes SDL
+    // replace the first, and a window already shown would flash and vanish.
+    if (ok) {
+        apply_icon();
+        ok = SDL_ShowWindow(window);
     }
     if (ok) {
         host_picture_lost();  // a new window shows nothing yet

@@ -132,6 +132,10 @@ settings run;  // the kept settings with the query's over them
 
 // The panel's changes of the game's own settings, for the game's next tick.
 bool run_changed = false;
+// A recording holds only what the host hands the game: a panel change of
+// what plays would make its playback go another way, so it waits for the
+// next game (the timer, which only draws, still follows at once).
+bool recording = false;
 
 void bind_keys(const settings* s) {
     uint8_t codes[ACTION_COUNT];
@@ -187,13 +191,14 @@ void note_wait(const game_state* g, int wait) {
 // do; those keys tell the settings through the hook, the panel needs not.
 void apply_run(game_state* g) {
     run_changed = false;
+    g->timer = run.timer;
+    if (recording) return;
     if (g->original != run.original) {
         g->original = run.original;
         audio_set_soft(!g->original);
     }
     if (g->pacer.fps != uint32_t(run.fps)) set_frame_rate(g, uint32_t(run.fps));
     g->smooth = run.smooth;
-    g->timer = run.timer;
     if (g->sound_on != run.sound) {
         g->sound_on = run.sound;
         if (!g->sound_on) stop_sound(g);
@@ -416,6 +421,7 @@ int main(int argc, char** argv) {
     bind_keys(&run);
     options.tick_hook = note_tick;
     options.key_hook = note_key_wait;
+    recording = cl.record_path != nullptr;
     int status = cl.record_path ? record_game(set, &options, cl.record_path) : run_game(set, &options);
     // The page learns of the end through the runtime's exit (Module.onExit).
     std::exit(status);

@@ -108,6 +108,8 @@ Module.touch = window.brimwaldTouch || (window.brimwaldTouch = (function () {
     menu.hidden = true;
     menu.innerHTML = '<label><input type="checkbox" id="t-vibration"> Vibration on a jump and a hit</label>' +
       '<button type="button" id="t-fullscreen">Fullscreen</button>' +
+      '<button type="button" id="t-guide">How to play</button>' +
+      '<button type="button" id="t-settings">Settings</button>' +
       '<button type="button" id="t-quit">Quit this game</button>' +
       '<button type="button" id="t-close">Back to the game</button>';
     document.body.appendChild(menu);
@@ -116,6 +118,9 @@ Module.touch = window.brimwaldTouch || (window.brimwaldTouch = (function () {
     box.addEventListener('change', () => setVibration(box.checked));
     byId('t-fullscreen').addEventListener('click', () => { fullscreen(); openMenu(false); });
     byId('t-close').addEventListener('click', () => openMenu(false));
+    // The page's own panels, whose buttons the touch layout leaves out.
+    byId('t-guide').addEventListener('click', () => { openMenu(false); Module.page.showPanel('guide'); });
+    byId('t-settings').addEventListener('click', () => { openMenu(false); Module.page.showPanel('panel'); });
     // Ctrl+Q, as the keyboard quits: away from the lobby a new game, which
     // first asks for the name that the score earned.
     byId('t-quit').addEventListener('click', () => {
@@ -170,8 +175,9 @@ Module.touch = window.brimwaldTouch || (window.brimwaldTouch = (function () {
     if (!Array.from(fingers.values()).some((o) => o.control === f.control)) f.control.classList.remove('t-held');
   }
 
-  // A tap on the picture answers the screens that wait for Enter: the
-  // title, the map, the help, the victory.
+  // A tap on the picture, or the black around it, answers the screens that
+  // wait for Enter: the title, the map, the help, the victory.
+  const onPicture = (el) => el === byId('screen') || el === byId('stage');
   let tapEnter = null;
 
   function onTouch(e) {
@@ -180,7 +186,7 @@ Module.touch = window.brimwaldTouch || (window.brimwaldTouch = (function () {
     for (const t of e.changedTouches) {
       if (e.type === 'touchstart') {
         if (fingerDown(t)) ours = true;
-        else if (t.target === byId('screen') && (gameScreen === 1 || gameScreen === 2) && tapEnter === null) {
+        else if (onPicture(t.target) && (gameScreen === 1 || gameScreen === 2) && tapEnter === null) {
           tapEnter = t.identifier;
           key('Enter', true, false);
           ours = true;
@@ -268,6 +274,8 @@ Module.touch = window.brimwaldTouch || (window.brimwaldTouch = (function () {
       document.addEventListener(type, onTouch, { passive: false, capture: true });
     window.addEventListener('keydown', (e) => { if (e.isTrusted) show(false); }, true);
     window.addEventListener('gamepadconnected', () => setInterval(watchGamepads, 250), { once: true });
+    // A phone or tablet, with touch its only way in, starts in its own layout.
+    if (matchMedia('(hover: none) and (pointer: coarse)').matches) show(true);
   }
 
   if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', wire);

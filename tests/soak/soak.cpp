@@ -916,9 +916,20 @@ int main(int argc, char** argv) {
     }
     std::string temp = std::filesystem::temp_directory_path().generic_string();
     if (!temp.empty() && temp.back() == '/') temp.pop_back();
-    std::string folder_name = temp + "/brimwald_soak_" + std::to_string(GetCurrentProcessId());
+    // Wine gives out the same few process ids again and again, and a run that
+    // was killed leaves its folder: the next free name of this id serves.
+    std::string folder_name;
+    bool made = false;
+    for (int n = 0; n < 1000 && !made; n++) {
+        char name[64];
+        std::snprintf(name, sizeof name, n > 0 ? "/brimwald_soak_%lu_%d" : "/brimwald_soak_%lu",
+                      (unsigned long)GetCurrentProcessId(), n);
+        folder_name = temp + name;
+        made = fs_make_folder(folder_name.c_str());
+        if (!made && errno != EEXIST) break;
+    }
     const char* folder = folder_name.c_str();
-    if (!fs_make_folder(folder)) {
+    if (!made) {
         std::perror("soak: the temporary folder");
         return 1;
     }

@@ -205,10 +205,10 @@ function checkLayout(b, portrait, where) {
 }
 
 // The site folder served on 127.0.0.1 by Python's server, stopped by the case.
-async function serve(dir) {
-  const server = spawn('python3', ['-u', '-m', 'http.server', '--bind', '127.0.0.1', '0'],
+async function serve(dir, port = 0) {
+  const server = spawn('python3', ['-u', '-m', 'http.server', '--bind', '127.0.0.1', String(port)],
     { cwd: dir, stdio: ['ignore', 'pipe', 'pipe'] });
-  const port = await new Promise((resolve, reject) => {
+  const bound = await new Promise((resolve, reject) => {
     const timer = setTimeout(() => reject(new Error('the http server did not start')), 10000);
     server.stdout.on('data', (d) => {
       const m = /port (\d+)/.exec(String(d));
@@ -219,7 +219,8 @@ async function serve(dir) {
     });
     server.on('exit', () => reject(new Error('the http server ended')));
   });
-  return { url: `http://127.0.0.1:${port}/`, stop: () => server.kill() };
+  const ended = new Promise((resolve) => server.on('exit', resolve));
+  return { url: `http://127.0.0.1:${bound}/`, port: bound, stop: () => { server.kill(); return ended; } };
 }
 
 function fetchText(url) {
@@ -236,9 +237,13 @@ const cases = {
   async 'a tap on the title starts; the pad walks and slides; walking, jumping and firing at once'(browser) {
     const page = await openPhone(browser);
     const f = page.fingers;
-    assert.equal(await controlsShown(page), false, 'the controls show before any touch');
-    await startByTap(page);
-    assert.equal(await controlsShown(page), true, 'no controls after a touch');
+    // A phone starts in its own layout, before any touch; a tap on the black
+    // beside the picture starts the game as one on the picture does.
+    assert.equal(await controlsShown(page), true, 'no controls on a phone');
+    await sleep(500);
+    const [x, y] = await spot(page, 'screen', 0);
+    await f.tap([x - 10, y]);
+    await until(page, () => Module.page.state().startsWith('wait=0 level=1 x=64 y=109'), 'the lobby', 4000);
     // The whole page, controls and all, goes fullscreen at the first tap.
     assert.equal(await page.evaluate(() => document.fullscreenElement === document.documentElement), true,
       'no fullscreen after the first tap');
@@ -316,8 +321,11 @@ const cases = {
     await until(phone, () => / lives=5 /.test(Module.page.state()), 'a death', 8000);
     await phone.fingers.lift('pad');
     await until(phone, () => Module.page.state().startsWith('wait=2 level=2'), 'the map after the death', 4000);
-    // The jump out of the hollow, then the water's hit.
-    assert.deepEqual(await phone.evaluate(() => window.vibrations), [15, 60]);
+    // The jump out of the hollow felt short, the water's hit long (a thumb
+    // that outstays a landing jumps again; energy can go in more than one step).
+    const felt = await phone.evaluate(() => window.vibrations);
+    assert.ok(felt.includes(15) && felt.includes(60) && felt.every((ms) => ms === 15 || ms === 60),
+      `vibrations ${felt}`);
     await sleep(300);
     await phone.fingers.tap(await spot(phone, 'screen'));
     await until(phone, () => Module.page.state().startsWith('wait=0 level=2 '), 'level 2 again', 4000);
@@ -329,6 +337,21 @@ const cases = {
     assert.equal(await phone.evaluate(() => document.getElementById('t-vibration').checked), false);
     await phone.fingers.tap(await spot(phone, 't-close'));
     assert.equal(await phone.evaluate(() => document.getElementById('t-menu-panel').getBoundingClientRect().width), 0);
+    // The page's help and settings, from the menu, over the controls and on the screen.
+    for (const [item, panel, close] of [['t-guide', 'guide', 'guide-close'], ['t-settings', 'panel', 'panel-close']]) {
+      await phone.fingers.tap(await spot(phone, 't-menu'));
+      await until(phone, () => document.getElementById('t-menu-panel').getBoundingClientRect().width > 0, 'the menu');
+      await phone.fingers.tap(await spot(phone, item));
+      const [shown, onTop] = await phone.evaluate((id) => {
+        const r = document.getElementById(id).getBoundingClientRect();
+        const top = document.elementFromPoint(r.left + r.width / 2, r.top + Math.min(20, r.height / 2));
+        return [r.width > 0 && r.left >= 0 && r.top >= 0 && r.right <= innerWidth && r.bottom <= innerHeight,
+          document.getElementById(id).contains(top)];
+      }, panel);
+      assert.ok(shown && onTop, `#${panel} does not show over the controls`);
+      await phone.fingers.tap(await spot(phone, close));
+      assert.equal(await phone.evaluate((id) => document.getElementById(id).getBoundingClientRect().width, panel), 0);
+    }
     await sleep(300);
     await phone.evaluate(() => { window.vibrations = []; });
     await phone.fingers.hold(await spot(phone, 't-jump'), 400);
@@ -440,12 +463,19 @@ const cases = {
     await until(page, () => document.getElementById('touch').getBoundingClientRect().width === 0,
       'the controls hidden by a gamepad', 2000);
     assert.deepEqual(page.errors, []);
+
+    // A desktop's window, with a mouse and no touch, never shows them unasked.
+    const desk = await browser.newPage();
+    await desk.setViewport({ width: 1024, height: 768 });
+    await desk.goto(pageUrl);
+    await playing(desk);
+    assert.equal(await controlsShown(desk), false, 'touch controls on a desktop');
   },
 
   async 'the site folder: its manifest, icons and service worker; installed, it plays offline and takes a newly published page'(browser) {
     const site = path.join(scratch, 'site');
     fs.cpSync(path.join(webDir, 'site'), site, { recursive: true });
-    const server = await serve(site);
+    let server = await serve(site);
     try {
       const manifest = await fetchText(server.url + 'manifest.webmanifest');
       assert.equal(manifest.status, 200);
@@ -485,13 +515,17 @@ const cases = {
       const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
       assert.deepEqual(installabilityErrors, [], 'Chromium would not install the page');
 
-      // Cut off: the kept page, options and all, plays.
+      // Cut off, the server gone too (the worker's own fetches ignore the
+      // page's offline mode): the kept page, options and all, plays.
+      const { url, port } = server;
+      await server.stop();
       await page.setOfflineMode(true);
-      await page.goto(server.url + '?fps=60');
+      await page.goto(url + '?fps=60');
       await playing(page);
       assert.match((await state(page)).line, / fps=60$/);
       await startByTap(page);
       await page.setOfflineMode(false);
+      server = await serve(site, port);
 
       // A new page published: its worker takes over, the player is told, and the next start shows it.
       const index = fs.readFileSync(path.join(site, 'index.html'), 'utf8');
@@ -504,6 +538,7 @@ const cases = {
       await playing(page);
       assert.equal(await until(page, () => document.getElementById('notice').textContent, 'the update notice', 10000),
         'A new version of the game is ready: it plays from the next time the page opens.');
+      await server.stop();
       await page.setOfflineMode(true);
       await page.reload();
       await playing(page);

@@ -78,6 +78,17 @@ const tests = {
     const page = await openPage(browser, pageUrl);
     const downloads = path.join(scratch, 'downloads');
     const file = await recordInPage(page, downloads, async () => {
+      // The settings panel's change of what plays waits for the next game: a
+      // recording holds only what the host hands the game.
+      const refused = await page.evaluate(() => {
+        const text = (t) => {
+          const n = lengthBytesUTF8(t) + 1, p = _malloc(n);
+          stringToUTF8(t, p, n);
+          return p;
+        };
+        return UTF8ToString(_web_change_setting(text('mode'), text('ORIGINAL')));
+      });
+      assert.equal(refused, '');
       // A file dropped while the game is recorded must not end the recording.
       await page.evaluate(() => {
         const dt = new DataTransfer();

@@ -68,6 +68,14 @@ grep -a -v -e ':trace:' -e '^[0-9a-f]*:fixme:' "$work/trace" >"$work/err"
 opened=$(scores_opened "$work/trace")
 [ "$opened" = "$appdata_scores" ] || fail "the unpacked game's scores are not in %APPDATA%\brimwald: ${opened:-none}"
 
+# A recording's name beyond ASCII, up a folder, into a folder with a space:
+# the file is made under that very name (its header is written at once).
+mkdir "$work/Jürgen Spiele"
+(cd "$work/elsewhere" && timeout 4 "$wine" "$dir/brimwald.exe" --record '..\Jürgen Spiele\ゲーム wü.dem' \
+  >/dev/null 2>"$work/err")
+[ -s "$work/Jürgen Spiele/ゲーム wü.dem" ] ||
+  fail "--record wrote no '..\Jürgen Spiele\ゲーム wü.dem': $(ls "$work" "$work/Jürgen Spiele"; cat "$work/err")"
+
 # The console form, from cmd: each line in order before the next command,
 # and the program's own exit status in %ERRORLEVEL%. Its usage line is the
 # GUI program's, which goes to a standard error that leads somewhere.
