@@ -83,14 +83,15 @@ void new_game(game_state* g) {
     int place = score_place(g->high_scores, g->score);
     // An aided game's score never enters the table: aided and unaided games do not mix there.
     if (place >= 1 && place <= HIGH_SCORES && g->aided)
-        show_notice(g, "AIDED: SCORE NOT LISTED");
+        show_notice(g, "AIDED: NOT LISTED");
     else if (place >= 1 && place <= HIGH_SCORES)
         enter_high_score(g, place);
     play_tune(g, TUNE_TITLE);
     begin_game(g, GAME_START);
     g->title_offer = continue_waits(g);
-    if (g->title_offer) show_notice(g, "F3: CONTINUE LAST GAME");
     title_screen(g);
+    // The offer ends with the title; play does not begin under it.
+    if (g->title_offer) g->notice_text[0] = 0;
     g->title_offer = 0;
 }
 
