@@ -109,6 +109,7 @@ Module.touch = window.brimwaldTouch || (window.brimwaldTouch = (function () {
     menu.innerHTML = '<label><input type="checkbox" id="t-vibration"> Vibration on a jump and a hit</label>' +
       '<button type="button" id="t-fullscreen">Fullscreen</button>' +
       '<button type="button" id="t-quit">Quit this game</button>' +
+      '<button type="button" id="t-settings">All settings</button>' +
       '<button type="button" id="t-close">Back to the game</button>';
     document.body.appendChild(menu);
     const box = byId('t-vibration');
@@ -116,6 +117,10 @@ Module.touch = window.brimwaldTouch || (window.brimwaldTouch = (function () {
     box.addEventListener('change', () => setVibration(box.checked));
     byId('t-fullscreen').addEventListener('click', () => { fullscreen(); openMenu(false); });
     byId('t-close').addEventListener('click', () => openMenu(false));
+    byId('t-settings').addEventListener('click', () => {
+      openMenu(false);
+      byId('settings').click();
+    });
     // Ctrl+Q, as the keyboard quits: away from the lobby a new game, which
     // first asks for the name that the score earned.
     byId('t-quit').addEventListener('click', () => {
@@ -255,6 +260,24 @@ Module.touch = window.brimwaldTouch || (window.brimwaldTouch = (function () {
     localStorage.setItem('brimwald.vibration', on ? 'on' : 'off');
     const box = byId('t-vibration');
     if (box) box.checked = on;
+    const choice = byId('setting-vibration');
+    if (choice) choice.value = on ? 'on' : 'off';
+  }
+
+  // The settings panel's row for vibration (page.js adds it after the game's).
+  function panelRow() {
+    const tr = document.createElement('tr');
+    const label = document.createElement('td');
+    label.textContent = 'Vibration on a jump and a hit, when playing by touch.';
+    const cell = document.createElement('td');
+    const choice = document.createElement('select');
+    for (const v of ['on', 'off']) choice.add(new Option(v, v, false, (v === 'on') === vibrate));
+    choice.id = 'setting-vibration';
+    choice.setAttribute('aria-label', 'vibration');
+    choice.addEventListener('change', () => setVibration(choice.value === 'on'));
+    cell.appendChild(choice);
+    tr.append(label, cell);
+    return tr;
   }
 
   // From the game's play frames: 0 a jump, 1 a hit. Only a touch player feels them.
@@ -276,5 +299,5 @@ Module.touch = window.brimwaldTouch || (window.brimwaldTouch = (function () {
   if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', wire);
   else wire();
 
-  return { feel, setVibration, shown: () => shown, screen: watchScreen };
+  return { feel, setVibration, panelRow, shown: () => shown, screen: watchScreen };
 })());
