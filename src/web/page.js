@@ -822,6 +822,7 @@ Module.page = window.brimwaldPage || (window.brimwaldPage = (function () {
     }
     openPanel = byId(id);
     openPanel.hidden = false;
+    byId('stage').classList.add('covered');
     releaseAll();
     standStill();
     const first = openPanel.querySelector('select, input, button');
@@ -833,6 +834,7 @@ Module.page = window.brimwaldPage || (window.brimwaldPage = (function () {
     capturing = null;
     openPanel.hidden = true;
     openPanel = null;
+    byId('stage').classList.remove('covered');
     standStill();
     canvas.focus({ preventScroll: true });
   }
@@ -1087,7 +1089,7 @@ Module.page = window.brimwaldPage || (window.brimwaldPage = (function () {
 
   return {
     openCanvas, show, fail, say, toggleFullscreen, download, pollGamepads, sleep, wake, restartSound,
-    recordNextSound, usingAssets, scene, integerScaling, stats, store, beginRun, layout, startAudio,
+    recordNextSound, usingAssets, scene, integerScaling, stats, store, beginRun, layout, startAudio, showPanel,
     usage: USAGE,  // for touch.js, whose keys are the keyboard's
     state: () => UTF8ToString(_web_debug_state()),
   };

@@ -54,8 +54,9 @@ Module.recordings = (function () {
   // ---- the buttons and the drop ----------------------------------------------
 
   function openFile(file, how) {
-    // The reload would lose the game being recorded.
-    if (mode === 'record') {
+    // The reload would lose the game being recorded. Asked of the newest run:
+    // the listeners that call this are the first run's (wire).
+    if (Module.recordings.mode() === 'record') {
       Module.page.say('Stop the recording first: it is downloaded as the game ends.');
       return;
     }

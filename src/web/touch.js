@@ -108,8 +108,9 @@ Module.touch = window.brimwaldTouch || (window.brimwaldTouch = (function () {
     menu.hidden = true;
     menu.innerHTML = '<label><input type="checkbox" id="t-vibration"> Vibration on a jump and a hit</label>' +
       '<button type="button" id="t-fullscreen">Fullscreen</button>' +
+      '<button type="button" id="t-guide">How to play</button>' +
+      '<button type="button" id="t-settings">Settings</button>' +
       '<button type="button" id="t-quit">Quit this game</button>' +
-      '<button type="button" id="t-settings">All settings</button>' +
       '<button type="button" id="t-close">Back to the game</button>';
     document.body.appendChild(menu);
     const box = byId('t-vibration');
@@ -117,10 +118,9 @@ Module.touch = window.brimwaldTouch || (window.brimwaldTouch = (function () {
     box.addEventListener('change', () => setVibration(box.checked));
     byId('t-fullscreen').addEventListener('click', () => { fullscreen(); openMenu(false); });
     byId('t-close').addEventListener('click', () => openMenu(false));
-    byId('t-settings').addEventListener('click', () => {
-      openMenu(false);
-      byId('settings').click();
-    });
+    // The page's own panels, whose buttons the touch layout leaves out.
+    byId('t-guide').addEventListener('click', () => { openMenu(false); Module.page.showPanel('guide'); });
+    byId('t-settings').addEventListener('click', () => { openMenu(false); Module.page.showPanel('panel'); });
     // Ctrl+Q, as the keyboard quits: away from the lobby a new game, which
     // first asks for the name that the score earned.
     byId('t-quit').addEventListener('click', () => {

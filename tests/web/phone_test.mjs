@@ -342,6 +342,21 @@ const cases = {
     assert.equal(await phone.evaluate(() => document.getElementById('setting-vibration').value), 'off');
     await phone.fingers.tap(await spot(phone, 'panel-close'));
     assert.equal(await phone.evaluate(() => document.getElementById('t-menu-panel').getBoundingClientRect().width), 0);
+    // The page's help and settings, from the menu, over the controls and on the screen.
+    for (const [item, panel, close] of [['t-guide', 'guide', 'guide-close'], ['t-settings', 'panel', 'panel-close']]) {
+      await phone.fingers.tap(await spot(phone, 't-menu'));
+      await until(phone, () => document.getElementById('t-menu-panel').getBoundingClientRect().width > 0, 'the menu');
+      await phone.fingers.tap(await spot(phone, item));
+      const [shown, onTop] = await phone.evaluate((id) => {
+        const r = document.getElementById(id).getBoundingClientRect();
+        const top = document.elementFromPoint(r.left + r.width / 2, r.top + Math.min(20, r.height / 2));
+        return [r.width > 0 && r.left >= 0 && r.top >= 0 && r.right <= innerWidth && r.bottom <= innerHeight,
+          document.getElementById(id).contains(top)];
+      }, panel);
+      assert.ok(shown && onTop, `#${panel} does not show over the controls`);
+      await phone.fingers.tap(await spot(phone, close));
+      assert.equal(await phone.evaluate((id) => document.getElementById(id).getBoundingClientRect().width, panel), 0);
+    }
     await sleep(300);
     await phone.evaluate(() => { window.vibrations = []; });
     await phone.fingers.hold(await spot(phone, 't-jump'), 400);
