@@ -55,14 +55,12 @@ void push_frames(benchmark::State& state, bool scrolling) {
         state.ResumeTiming();
         rewind_push(&ring, g.get(), uint32_t(n) * 110);
     }
-    // What a full minute holds: the ring's records and its three buffers.
+    // What a full minute holds of the ring, and all the rewind allocates.
     size_t used = rewind_bytes_used(&ring);
     state.counters["frames_kept"] = double(ring.count);
     state.counters["bytes_per_frame"] = ring.count ? double(used) / ring.count : 0;
-    state.counters["minute_MB"] =
-        (double(used) + 2.0 * sizeof(game_state)) / (1024.0 * 1024.0);
-    state.counters["allocated_MB"] =
-        (double(ring.capacity) + 2.0 * sizeof(game_state)) / (1024.0 * 1024.0);
+    state.counters["minute_MB"] = double(used) / (1024.0 * 1024.0);
+    state.counters["allocated_MB"] = double(ring.allocated) / (1024.0 * 1024.0);
 }
 
 void BM_RewindKeepFrameScrolling(benchmark::State& state) { push_frames(state, true); }

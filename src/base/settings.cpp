@@ -313,8 +313,7 @@ const setting_row SETTING_ROWS[] = {
     {"key_fire_up", "Fire upward.", SETTING_KEY, 0, 0, KEY_FIELD(ACTION_FIRE_UP), 93, {}, 76, nullptr},
     {"key_bomb", "Drop a bomb.", SETTING_KEY, 0, 0, KEY_FIELD(ACTION_BOMB), 16, {}, 50, nullptr},
     // F2, F3 and Delete: keys no edition uses otherwise, which a page can keep from the browser.
-    {"key_quick_save",
-     "IMPROVED mode: save the game as it stands (a game aided by a load or a\n# rewind keeps no high score).",
+    {"key_quick_save", "IMPROVED mode: save the game as it stands (an aided game keeps no high score).",
      SETTING_KEY, 0, 0, KEY_FIELD(ACTION_QUICK_SAVE), 59, {}, 60, nullptr},
     {"key_quick_load", "Load the game saved last.", SETTING_KEY, 0, 0, KEY_FIELD(ACTION_QUICK_LOAD), 60, {}, 61,
      nullptr},

@@ -89,6 +89,7 @@ void new_game(game_state* g) {
     play_tune(g, TUNE_TITLE);
     begin_game(g, GAME_START);
     g->title_offer = continue_waits(g);
+    if (g->title_offer) show_notice(g, "F3: CONTINUE LAST GAME");
     title_screen(g);
     g->title_offer = 0;
 }

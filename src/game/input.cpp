@@ -103,8 +103,6 @@ bool pump_input(game_state* g) {
             seen = true;
         }
     }
-    // Shown as long as the title offers it.
-    if (g->title_offer) show_notice(g, "F3: CONTINUE LAST GAME");
     if (g->repeat_key != 0) {
         uint32_t now = host_ticks();
         if (int32_t(now - uint32_t(g->repeat_due)) >= 0) {

@@ -131,6 +131,7 @@ bool rewind_init(rewind_ring* r, size_t capacity, int frames) {
     std::memset(r->data, 0, capacity);
     r->capacity = capacity;
     r->frames_limit = frames;
+    r->allocated = capacity + SCRATCH_BYTES + IMAGE;
     return true;
 }
 

@@ -27,6 +27,7 @@ struct rewind_ring {
     rewind_entry entries[REWIND_FRAMES];
     int first, count;  // the oldest entry; entries kept
     int frames_limit;
+    size_t allocated;  // bytes of the three buffers
 };
 
 // Called once before play: false when the memory cannot be had.
