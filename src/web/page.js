@@ -777,6 +777,8 @@ Module.page = window.brimwaldPage || (window.brimwaldPage = (function () {
       tr.append(label, cell);
       rows.appendChild(tr);
     }
+    // The page's own row: vibration, which only touch play has.
+    if (Module.touch) rows.appendChild(Module.touch.panelRow());
   }
 
   function panelChange(name, value) {

@@ -260,6 +260,24 @@ Module.touch = window.brimwaldTouch || (window.brimwaldTouch = (function () {
     localStorage.setItem('brimwald.vibration', on ? 'on' : 'off');
     const box = byId('t-vibration');
     if (box) box.checked = on;
+    const choice = byId('setting-vibration');
+    if (choice) choice.value = on ? 'on' : 'off';
+  }
+
+  // The settings panel's row for vibration (page.js adds it after the game's).
+  function panelRow() {
+    const tr = document.createElement('tr');
+    const label = document.createElement('td');
+    label.textContent = 'Vibration on a jump and a hit, when playing by touch.';
+    const cell = document.createElement('td');
+    const choice = document.createElement('select');
+    for (const v of ['on', 'off']) choice.add(new Option(v, v, false, (v === 'on') === vibrate));
+    choice.id = 'setting-vibration';
+    choice.setAttribute('aria-label', 'vibration');
+    choice.addEventListener('change', () => setVibration(choice.value === 'on'));
+    cell.appendChild(choice);
+    tr.append(label, cell);
+    return tr;
   }
 
   // From the game's play frames: 0 a jump, 1 a hit. Only a touch player feels them.
@@ -281,5 +299,5 @@ Module.touch = window.brimwaldTouch || (window.brimwaldTouch = (function () {
   if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', wire);
   else wire();
 
-  return { feel, setVibration, shown: () => shown, screen: watchScreen };
+  return { feel, setVibration, panelRow, shown: () => shown, screen: watchScreen };
 })());

@@ -335,7 +335,12 @@ const cases = {
     await until(phone, () => document.getElementById('t-vibration').getBoundingClientRect().width > 0, 'the settings');
     await phone.fingers.tap(await spot(phone, 't-vibration'));
     assert.equal(await phone.evaluate(() => document.getElementById('t-vibration').checked), false);
-    await phone.fingers.tap(await spot(phone, 't-close'));
+    // The settings panel shows the same choice.
+    await phone.fingers.tap(await spot(phone, 't-settings'));
+    await until(phone, () => document.getElementById('setting-vibration') &&
+      document.getElementById('setting-vibration').getBoundingClientRect().width > 0, 'the settings panel');
+    assert.equal(await phone.evaluate(() => document.getElementById('setting-vibration').value), 'off');
+    await phone.fingers.tap(await spot(phone, 'panel-close'));
     assert.equal(await phone.evaluate(() => document.getElementById('t-menu-panel').getBoundingClientRect().width), 0);
     // The page's help and settings, from the menu, over the controls and on the screen.
     for (const [item, panel, close] of [['t-guide', 'guide', 'guide-close'], ['t-settings', 'panel', 'panel-close']]) {
