@@ -66,3 +66,28 @@ export async function state(page) {
   }
   return out;
 }
+
+// Runs each case in a browser of its own (BRIMWALD_WEB_CASE picks those whose
+// name holds it), then removes the scratch folder; gives the exit status.
+export async function runCases(puppeteer, chromium, cases, scratch) {
+  const only = process.env.BRIMWALD_WEB_CASE;
+  let failed = 0, ran = 0;
+  for (const [name, run] of Object.entries(cases)) {
+    if (only && !name.includes(only)) continue;
+    ran++;
+    const browser = await launch(puppeteer, chromium);
+    const started = Date.now();
+    try {
+      await run(browser);
+      console.log(`ok: ${name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
+    } catch (e) {
+      failed++;
+      console.log(`FAILED: ${name}\n  ${e.stack || e}`);
+    } finally {
+      await browser.close();
+    }
+  }
+  fs.rmSync(scratch, { recursive: true, force: true });
+  if (!ran) console.log(`no case matches ${only}`);
+  return failed || !ran ? 1 : 0;
+}

@@ -10,7 +10,7 @@ import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { findChromium, launch, loadPuppeteer, sleep, state, until } from './browser.mjs';
+import { findChromium, loadPuppeteer, runCases, sleep, state, until } from './browser.mjs';
 
 const webDir = path.resolve(process.argv[2] || 'build-web');
 const chromium = findChromium();
@@ -569,23 +569,4 @@ const cases = {
   },
 };
 
-const only = process.env.BRIMWALD_WEB_CASE;
-let failed = 0, ran = 0;
-for (const [name, run] of Object.entries(cases)) {
-  if (only && !name.includes(only)) continue;
-  ran++;
-  const browser = await launch(puppeteer, chromium);
-  const started = Date.now();
-  try {
-    await run(browser);
-    console.log(`ok: ${name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
-  } catch (e) {
-    failed++;
-    console.log(`FAILED: ${name}\n  ${e.stack || e}`);
-  } finally {
-    await browser.close();
-  }
-}
-fs.rmSync(scratch, { recursive: true, force: true });
-if (!ran) console.log(`no case matches ${only}`);
-process.exit(failed || !ran ? 1 : 0);
+process.exit(await runCases(puppeteer, chromium, cases, scratch));
