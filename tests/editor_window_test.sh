@@ -37,21 +37,8 @@ passes=0
 fail() { echo "FAIL $*"; failures=$((failures + 1)); }
 pass() { passes=$((passes + 1)); }
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 400); do
-  [ -s "$work/display" ] && break
-  sleep 0.05
-done
-if [ ! -s "$work/display" ]; then
-  echo "Xvfb did not start:"; cat "$work/xvfb.log"
-  exit 1
-fi
-export DISPLAY=":$(head -n 1 "$work/display")"
-for _ in $(seq 200); do
-  xdotool getdisplaygeometry >/dev/null 2>&1 && break
-  sleep 0.05
-done
+. "$(dirname "$0")/xvfb.sh"
+start_xvfb "$work" || exit 1
 
 cp -r "$build/assets" "$work/mine"
 level="$work/mine/levels/lev02.txt"

@@ -45,24 +45,8 @@ finish() {
 }
 trap finish EXIT
 
-# Xvfb picks a free display and writes its number to the descriptor.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 400); do
-  [ -s "$work/display" ] && break
-  sleep 0.05
-done
-if [ ! -s "$work/display" ]; then
-  echo "Xvfb did not start:"; cat "$work/xvfb.log"
-  exit 1
-fi
-export DISPLAY=":$(head -n 1 "$work/display")"
-# Under a loaded machine the first connections can still be refused: wait
-# until the server answers one.
-for _ in $(seq 200); do
-  xdotool getdisplaygeometry >/dev/null 2>&1 && break
-  sleep 0.05
-done
+. "$(dirname "$0")/xvfb.sh"
+start_xvfb "$work" || exit 1
 
 # In a sanitizer build the X libraries that SDL loads and unloads again leave
 # a few hundred bytes behind whose stacks name no module; the viewer keeps
