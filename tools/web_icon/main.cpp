@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "assets/assets.h"
+#include "assets/files.h"
 #include "assets/png_codec.h"
 #include "render/render.h"
 
@@ -35,9 +36,7 @@ int main(int argc, char** argv) {
     }
     int length = 0;
     uint8_t* png = png_encode_rgba(rgba.data(), side, side, &length);
-    std::FILE* f = png ? std::fopen(argv[3], "wb") : nullptr;
-    bool ok = f && std::fwrite(png, 1, size_t(length), f) == size_t(length);
-    ok = f && std::fclose(f) == 0 && ok;
+    bool ok = png && write_file(argv[3], png, size_t(length));
     png_free(png);
     if (!ok) {
         std::fprintf(stderr, "web_icon: cannot write %s\n", argv[3]);
