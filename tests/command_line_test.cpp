@@ -215,6 +215,7 @@ TEST(GameCommandLine, RecordingsAreMadeOrPlayedOneWayAtATime) {
         int mode;
         const char* demo;
         const char* levelstat;
+        bool continue_game;
     } cases[] = {
         {{"--record", "a.dem"}, true, "a.dem", 0, nullptr},
         {{"--record", "a.dem", "--original", "--fps", "60"}, true, "a.dem", 0, nullptr},
@@ -240,6 +241,14 @@ TEST(GameCommandLine, RecordingsAreMadeOrPlayedOneWayAtATime) {
         {{"--play", "a.dem", "--verify", "a.dem"}, false},
         {{"--record", "a.dem", "--play", "b.dem"}, false},
         {{"--timedemo", "b.dem", "--record", "a.dem"}, false},
+        // A continued game can be recorded (the recording holds the kept
+        // game), never played back over another recording.
+        {{"--continue"}, true, nullptr, 0, nullptr, nullptr, true},
+        {{"--continue", "--record", "a.dem"}, true, "a.dem", 0, nullptr, nullptr, true},
+        {{"--record", "a.dem", "--continue"}, true, "a.dem", 0, nullptr, nullptr, true},
+        {{"--continue", "--verify", "a.dem"}, false},
+        {{"--play", "a.dem", "--continue"}, false},
+        {{"--continue", "--record", "a.dem", "--level", "2"}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(shown(c.args));
@@ -252,6 +261,7 @@ TEST(GameCommandLine, RecordingsAreMadeOrPlayedOneWayAtATime) {
         EXPECT_EQ(cl.demo_mode, c.mode);
         EXPECT_EQ(text(cl.demo_path), text(c.demo));
         EXPECT_EQ(text(cl.levelstat_path), text(c.levelstat));
+        EXPECT_EQ(cl.continue_game, c.continue_game);
     }
 }
 

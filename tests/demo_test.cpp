@@ -18,6 +18,7 @@
 #include "base/bytes.h"
 #include "game/demo.h"
 #include "game/game.h"
+#include "game/save.h"
 #include "replay_script.h"
 #include "test_files.h"
 
@@ -291,6 +292,143 @@ TEST(Demos, ARecordingThatCannotBeWrittenStopsWithOneLineAndPlayGoesOn) {
                                                "goes on without it\n");
 }
 
+// ---- a recording that continues a kept game ----------------------------------------
+
+namespace {
+
+// Into level 2's hollow and the close button: continue.dat beside `scores`.
+void keep_a_game_on_level_2(const std::string& scores) {
+    replay_script s;
+    start_game(s);
+    go_through_door(s);
+    leave_map_screen(s);
+    s.hold(KEY_RIGHT, 1100).wait(1000).close_window();
+    replay_options o;
+    o.score_path = scores.c_str();
+    ASSERT_EQ(run_replay(s.keys, o), "exit 0");
+}
+
+// Gone on: a walk and a jump, then the close button.
+replay_script played_on() {
+    replay_script s;
+    s.wait(1000).press(KEY_RIGHT).hold(KEY_UP, 700).wait(1500).release(KEY_RIGHT).wait(2000);
+    s.close_window();
+    return s;
+}
+
+// The exit line of a --continue run from the folder of `scores`, recorded
+// into `recording` unless it is empty.
+std::string continue_run(const std::string& scores, const std::string& recording) {
+    recording_path = recording;
+    replay_options o;
+    o.score_path = scores.c_str();
+    o.continue_game = true;
+    o.dump_at_exit = true;
+    if (!recording.empty()) o.entry = record_entry;
+    return run_replay(played_on().keys, o);
+}
+
+}  // namespace
+
+// The recording holds the kept game it went on from: it verifies where no
+// continue.dat lies, and recording changed nothing of the play.
+TEST(Demos, AContinuedRecordingHoldsItsKeptGameAndVerifiesWithoutAFile) {
+    temp_folder dir, elsewhere;
+    std::string scores = dir.file("score.dat"), kept = dir.file(CONTINUE_NAME);
+    keep_a_game_on_level_2(scores);
+    std::string kept_bytes = read_bytes(kept);
+    ASSERT_GT(kept_bytes.size(), SAVE_HEADER_SIZE);
+
+    std::string recorded = continue_run(scores, elsewhere.file("run.dem"));
+    ASSERT_EQ(recorded.rfind("exit 0: ", 0), 0u) << recorded;
+    EXPECT_NE(recorded.find(" level=2 "), std::string::npos) << recorded;
+    // A recording reads the file and writes nothing: it is still there.
+    EXPECT_EQ(read_bytes(kept), kept_bytes);
+    EXPECT_EQ(continue_run(scores, ""), recorded) << "the unrecorded continue plays the same";
+
+    std::string bytes = read_bytes(elsewhere.file("run.dem"));
+    ASSERT_GT(bytes.size(), DEMO_HEADER_SIZE + 4 + kept_bytes.size());
+    EXPECT_EQ(bytes.substr(DEMO_HEADER_SIZE + 4, kept_bytes.size()), kept_bytes);
+    program_run r = run_game_program(OPEN_ASSETS + " --verify run.dem", elsewhere.path);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_NE(r.out.find(", level 2, score " + field(recorded, "score") + ", state "), std::string::npos) << r.out;
+}
+
+// A held save that would not load refuses the recording before play, with
+// one sentence naming the recording.
+TEST(Demos, ARecordingWhoseKeptGameIsDamagedIsRefusedWithOneSentence) {
+    temp_folder dir;
+    std::string scores = dir.file("score.dat");
+    keep_a_game_on_level_2(scores);
+    ASSERT_EQ(continue_run(scores, dir.file("run.dem")).rfind("exit 0: ", 0), 0u);
+    const std::string good = read_bytes(dir.file("run.dem"));
+    const size_t at = DEMO_HEADER_SIZE + 4;
+    byte_reader length = bytes_reader(reinterpret_cast<const uint8_t*>(good.data()) + at - 4, 4);
+    const uint32_t kept = get_u32(&length);
+    ASSERT_GT(kept, SAVE_HEADER_SIZE + 1000);
+    ASSERT_LT(at + kept, good.size());
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* said;  // after "brimwald: run.dem: "
+    } cases[] = {
+        {"a byte of the save flipped",
+         [&] { std::string b = good; b[at + SAVE_HEADER_SIZE + 500] ^= 0x20; return b; }(),
+         "the kept game it holds is damaged: its digest does not match what it holds"},
+        {"the save cut by a byte, its length with it",
+         [&] {
+             std::string b = good;
+             b.erase(at + kept - 1, 1);
+             byte_writer w = bytes_writer(reinterpret_cast<uint8_t*>(b.data()) + at - 4, 4);
+             put_u32(&w, kept - 1);
+             return b;
+         }(),
+         "the kept game it holds is cut short"},
+        {"a save made on other assets", [&] { std::string b = good; b[at + 12] ^= 1; return b; }(),
+         "the kept game it holds was saved with other assets than these"},
+        {"the recording cut inside the save", good.substr(0, at + kept / 2),
+         "the recording ends inside the kept game it holds; it was cut short"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_bytes(dir.file("bad.dem"), c.bytes);
+        program_run r = run_game_program(OPEN_ASSETS + " --verify bad.dem", dir.path);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, std::string("brimwald: bad.dem: ") + c.said + "\n");
+    }
+    write_bytes(dir.file("bad.dem"), good);
+    EXPECT_EQ(run_game_program(OPEN_ASSETS + " --verify bad.dem", dir.path).status, 0);
+}
+
+// Without a kept game --continue --record plays as --continue does without
+// one, and the recording of that verifies too.
+TEST(Demos, AContinuedRecordingWithoutAKeptGamePlaysAsAContinueWithoutOne) {
+    temp_folder dir;
+    std::string scores = dir.file("score.dat"), kept = dir.file(CONTINUE_NAME);
+    std::string plain = continue_run(scores, "");
+    ASSERT_EQ(plain.rfind("exit 0: ", 0), 0u) << plain;
+    EXPECT_NE(plain.find(" level=1 "), std::string::npos) << plain;
+    // Its quit in play kept a game, which the next run must not find.
+    ASSERT_EQ(std::remove(kept.c_str()), 0);
+    EXPECT_EQ(continue_run(scores, dir.file("none.dem")), plain);
+    std::string bytes = read_bytes(dir.file("none.dem"));
+    EXPECT_EQ(bytes.substr(DEMO_HEADER_SIZE, 4), std::string(4, '\0')) << "no kept game held";
+    program_run r = run_game_program(OPEN_ASSETS + " --verify none.dem", dir.path);
+    EXPECT_EQ(r.status, 0) << r.err;
+
+    // A continue.dat that would not load is left out of the recording, said once.
+    write_bytes(kept, "BRIMSAVE and nothing more");
+    stderr_path = dir.file("err");
+    EXPECT_EQ(continue_run(scores, dir.file("refused.dem")), plain);
+    stderr_path.clear();
+    EXPECT_EQ(read_bytes(dir.file("err")),
+              "brimwald: " + kept + " is cut short. The game goes on without it.\n");
+    r = run_game_program(OPEN_ASSETS + " --verify refused.dem", dir.path);
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
 // ---- the file, byte by byte --------------------------------------------------------
 
 namespace {
@@ -377,6 +515,38 @@ TEST(DemoFile, RecordsComeBackAsTheyWereWritten) {
     // A reading 0 to 63 ms after the last costs one byte, an empty poll and
     // the reading after it one, and up to 17 readings of an unchanged clock one.
     EXPECT_EQ(read_bytes(file).size(), DEMO_HEADER_SIZE + 2 + 1 + 1 + 2 + 4 + 1 + 2 + 2 + 2 + 10 + 6 + 1 + 10);
+}
+
+// A kept game larger than the buffers comes back whole, and the records after
+// it as they were written.
+TEST(DemoFile, AContinuedRecordingsKeptGameComesBackBeforeItsRecords) {
+    temp_folder dir;
+    std::string file = dir.file("a.dem");
+    static demo_writer w;
+    static demo_reader r;
+    static uint8_t kept[SAVE_MAX_BYTES - 1];
+    for (size_t i = 0; i < sizeof kept; i++) kept[i] = uint8_t(i * 7 + i / 251);
+    char msg[512];
+    demo_header h = plain_header();
+    h.continued = 1;
+    ASSERT_TRUE(demo_writer_open(&w, file.c_str(), &h, msg, sizeof msg, kept, sizeof kept)) << msg;
+    const demo_record written[] = {{DEMO_CLOCK, 5, 0}, {DEMO_KEY_DOWN, KEY_F3, 0}, {DEMO_END, 1, 42}};
+    for (const demo_record& rec : written) demo_write(&w, &rec);
+    ASSERT_TRUE(demo_writer_close(&w)) << w.error;
+    EXPECT_EQ(read_bytes(file).size(), DEMO_HEADER_SIZE + 4 + sizeof kept + 1 + 2 + 10);
+
+    ASSERT_TRUE(demo_reader_open(&r, file.c_str(), msg, sizeof msg)) << msg;
+    EXPECT_EQ(r.header.continued, 1);
+    ASSERT_EQ(r.kept_size, sizeof kept);
+    EXPECT_EQ(std::memcmp(r.kept, kept, sizeof kept), 0);
+    for (const demo_record& expected : written) {
+        demo_record got;
+        ASSERT_EQ(demo_read(&r, &got, msg, sizeof msg), DEMO_READ_RECORD) << msg;
+        EXPECT_EQ(got.kind, expected.kind);
+        EXPECT_EQ(got.value, expected.value);
+        EXPECT_EQ(got.digest, expected.digest);
+    }
+    demo_reader_close(&r);
 }
 
 TEST(DemoFile, TheWriterFlushesOnceASecondOfTheRecordedClock) {
@@ -562,10 +732,24 @@ TEST(DemoFile, BadFilesAreRefusedWithOneSentence) {
     demo_header bad_fps = plain_header();
     bad_fps.fps = 7;
     std::string header = header_bytes();
-    std::string v2 = header;
-    v2[8] = 2;
+    std::string v3 = header;
+    v3[8] = 3;
     std::string flags = header;
-    flags[9] = char(0x3F);
+    flags[9] = char(0x7F);
+    // Version 1 is the same header without the kept game.
+    std::string v1 = header;
+    v1[8] = 1;
+    std::string v1_continued = v1;
+    v1_continued[9] = char(v1[9] | DEMO_FLAG_CONTINUED);
+    demo_header continued = plain_header();
+    continued.continued = 1;
+    std::string go_on = header_bytes(continued);
+    auto length = [](uint32_t n) {
+        uint8_t b[4];
+        byte_writer w = bytes_writer(b, sizeof b);
+        put_u32(&w, n);
+        return std::string(reinterpret_cast<char*>(b), sizeof b);
+    };
     std::string long_name = header;
     long_name[50 + 11 * 2] = 7;
     std::string top_bit = header;
@@ -584,9 +768,22 @@ TEST(DemoFile, BadFilesAreRefusedWithOneSentence) {
         {"other magic", "BRIMDEMX" + header.substr(8), "this is no recording of the game (it does not begin with \"BRIMDEMO\")"},
         {"a score file", std::string(88, ' '), "this is no recording of the game (it does not begin with \"BRIMDEMO\")"},
         {"magic only", "BRIMDEMO", "the recording ends inside its header"},
-        {"a newer version", v2, "the recording is of format version 2; this game plays version 1 only"},
+        {"a newer version", v3, "the recording is of format version 3; this game plays versions 1 to 2 only"},
+        {"version 1", v1 + "\x05\x41", ""},
+        {"version 1 with the continued option", v1_continued, "the header's options hold unknown bits (0x2e)"},
+        {"continued, with no kept game", go_on + length(0) + "\x05\x41", ""},
+        {"continued, with a kept game", go_on + length(3) + "abc" + "\x05\x41", ""},
+        {"continued, cut in the kept game's length", go_on + length(0).substr(0, 3),
+         "the recording ends inside the kept game it holds; it was cut short"},
+        {"continued, cut in the kept game", go_on + length(10) + "abcde",
+         "the recording ends inside the kept game it holds; it was cut short"},
+        {"continued, a kept game longer than a save", go_on + length(SAVE_MAX_BYTES + 1) + "abc",
+         "the kept game it holds is " + std::to_string(SAVE_MAX_BYTES + 1) +
+             " bytes long, more than a saved game can be"},
+        {"continued, a bad record after the kept game", go_on + length(3) + "abc" + "\x48",
+         "byte 151 holds a record of kind 0x48, which does not exist"},
         {"cut in the header", header.substr(0, 60), "the recording ends inside its header"},
-        {"unknown option bits", flags, "the header's options hold unknown bits (0x3f)"},
+        {"unknown option bits", flags, "the header's options hold unknown bits (0x7f)"},
         {"impossible frame rate", header_bytes(bad_fps), "the header's frame rate 7 is impossible (0, or 10 to 500)"},
         {"a name too long", long_name, "place 3 of the header's high score table is impossible"},
         {"a negative score", top_bit, "place 1 of the header's high score table is impossible"},

@@ -216,6 +216,7 @@ void on_poll() {
     options.start_level = o.start_level;
     options.start_entry = {o.start_x, o.start_y, POSE_STAND_RIGHT};
     options.scores_read_only = o.scores_read_only;
+    options.continue_game = o.continue_game;
     options.tick_hook = on_tick_wait;
     options.key_hook = on_key_wait;
     options.setting_hook = o.setting_hook;

@@ -70,6 +70,7 @@ struct replay_options {
     uint8_t start_level = 0;
     int16_t start_x = 0, start_y = 0;
     bool scores_read_only = false;
+    bool continue_game = false;        // --continue: from continue.dat beside the score file
     uint32_t start = 0;                // host time at virtual 0; near 2^32 to test the wrap
     uint32_t dump_at = REPLAY_NEVER;
     std::vector<uint32_t> dumps_at;  // rising times, for run_replay_dumps

@@ -14,12 +14,15 @@
 // from a fixed seed, and the close button.
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/demo_run.h"
 #include "game/game.h"
+#include "game/save.h"
 #include "replay_script.h"
+#include "test_files.h"
 
 namespace {
 
@@ -50,6 +53,9 @@ struct demo {
     void (*script)(replay_script& s);
     // What the exit line must hold, in order.
     std::vector<std::string> expected;
+    // Non-null: first this run, unrecorded, quits in play and keeps the game
+    // in continue.dat; the recorded run then goes on from it (--continue).
+    void (*kept)(replay_script& s) = nullptr;
 };
 
 void quit_on_the_lobby(replay_script& s) { s.wait(100).chord(KEY_CTRL, KEY_Q).wait(500); }
@@ -117,6 +123,27 @@ void final_boss(replay_script& s, int shots) {
     s.close_window();
 }
 
+// Into level 2's hollow, where the weapon lies, and the close button: the
+// game is kept as it stood.
+void quit_in_the_hollow(replay_script& s) {
+    to_level_2(s);
+    into_the_hollow(s);
+    s.wait(1000).close_window();
+}
+
+// Gone on from the hollow: over the water to the coin on the ledge, a quick
+// save there, off towards the spike, back to the save, and back over the
+// water to level 2's door.
+void continued_from_the_hollow(replay_script& s) {
+    s.wait(1000);
+    over_the_water(s);
+    up_to_the_ledge(s);
+    s.wait(300).tap(KEY_F2).wait(500);
+    s.hold(KEY_RIGHT, 500).wait(800).tap(KEY_F3).wait(1500);
+    back_to_the_door(s);
+    s.wait(1000).close_window();
+}
+
 // ORIGINAL's shots hit it less often.
 void final_boss_improved(replay_script& s) { final_boss(s, 35); }
 void final_boss_original(replay_script& s) { final_boss(s, 90); }
@@ -136,6 +163,8 @@ const demo DEMOS[] = {
     {"hopping_boss_original", true, DEN, hopping_boss, {" level=9 ", " lives=6 ", " bosses=01"}},
     {"final_boss_improved", false, LEVEL_20, final_boss_improved, {" level=1 ", " lives=6 ", " bosses=10"}},
     {"final_boss_original", true, LEVEL_20, final_boss_original, {" level=1 ", " lives=6 ", " bosses=10"}},
+    {"continued_improved", false, TITLE, continued_from_the_hollow, {" level=2 ", " lives=6 ", " score=250 "},
+     quit_in_the_hollow},
 };
 
 bool holds_in_order(const std::string& line, const std::vector<std::string>& parts) {
@@ -197,6 +226,25 @@ int main(int argc, char** argv) {
         recording = path + ".new";
         table = table_path + ".new";
         replay_options o;
+        temp_folder kept_in;
+        std::string scores = kept_in.file("score.dat");
+        if (d.kept) {
+            // Made by this build on its own, as a player's quit makes it.
+            replay_script quit;
+            d.kept(quit);
+            replay_options before;
+            before.score_path = scores.c_str();
+            before.original = d.original;
+            std::string end = run_replay(quit.keys, before);
+            if (end != "exit 0" || !std::ifstream(kept_in.file(CONTINUE_NAME)).good()) {
+                std::fprintf(stderr, "record_demos: %s: the run before kept no game; kept the old recording\n"
+                             "  it ended: %s\n", d.name, end.c_str());
+                failed++;
+                continue;
+            }
+            o.score_path = scores.c_str();
+            o.continue_game = true;
+        }
         o.original = d.original;
         o.start_level = d.at.level;
         o.start_x = d.at.x;

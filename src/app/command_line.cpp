@@ -173,7 +173,7 @@ bool parse_game_command_line(int argc, char** argv, game_command_line* out) {
     if (out->record_path && out->demo_mode != 0) return false;
     if (out->levelstat_path && !out->record_path && out->demo_mode != DEMO_VERIFY) return false;
     return (!out->force || out->extract) && (!out->at || out->level != 0) &&
-           !(out->continue_game && (out->level != 0 || out->demo_mode != 0 || out->record_path));
+           !(out->continue_game && (out->level != 0 || out->demo_mode != 0));
 }
 
 bool parse_viewer_command_line(int argc, char** argv, viewer_command_line* out) {

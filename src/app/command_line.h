@@ -42,7 +42,7 @@ struct game_command_line {
     bool integer_scaling;
     bool no_settings;
     int32_t level;            // 1 to 20 with --level, else 0
-    bool continue_game;       // --continue; never with --level or a recording
+    bool continue_game;       // --continue; never with --level or a playback
     bool at;                  // --at C,R was given
     int32_t at_column;        // a tile column, checked against the map once loaded
     int32_t at_row;           // a tile row, 0 to 9

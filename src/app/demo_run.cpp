@@ -9,11 +9,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "assets/files.h"
 #include "base/error_log.h"
 #include "base/fs.h"
 #include "game/demo.h"
 #include "game/game.h"
 #include "game/levelstat.h"
+#include "game/save.h"
 #include "host/sdl_host.h"
 
 namespace {
@@ -54,6 +56,30 @@ struct recorder {
 };
 
 recorder rec;
+
+// The game a continued recording began from, as the disk held it.
+uint8_t kept_bytes[SAVE_MAX_BYTES];
+
+// Reads continue.dat beside the score file: its length, 0 when there is none
+// or it would not load (said on standard error).
+uint32_t read_kept_game(const asset_set* set, const char* score_path) {
+    char path[PATH_SIZE], msg[PATH_SIZE + 128];
+    if (!score_path || !save_path_beside(score_path, CONTINUE_NAME, path, sizeof path)) return 0;
+    bool missing = false;
+    long got = read_save_file(path, kept_bytes, sizeof kept_bytes, &missing, msg, sizeof msg);
+    if (got < 0) {
+        if (!missing) print_error("brimwald: %s\n", msg);
+        return 0;
+    }
+    // Changed from a continue unrecorded, which says "SAVE REFUSED" and plays
+    // on: a playback refuses a kept game that does not load, so a refused file
+    // stays out of the recording and the game goes on as from none.
+    if (!check_save(kept_bytes, size_t(got), path, set, msg, sizeof msg)) {
+        print_error("brimwald: %s The game goes on without it.\n", msg);
+        return 0;
+    }
+    return uint32_t(got);
+}
 
 void stop_if_failed() {
     if (!rec.active || !rec.writer.failed) return;
@@ -385,11 +411,16 @@ int record_game(const asset_set* set, const game_options* options, const char* p
     }
     asset_set_digest(set, h.assets_digest);
     std::memcpy(h.high_scores, o.high_scores, sizeof h.high_scores);
+    // The kept game goes into the recording, so that its playback reads no file.
+    h.continued = o.continue_game;
+    uint32_t kept = o.continue_game ? read_kept_game(set, o.score_path) : 0;
+    o.kept_game = kept ? kept_bytes : nullptr;
+    o.kept_game_size = kept;
     std::snprintf(rec.path, sizeof rec.path, "%s", path);
     char msg[512];
     levelstat_start(&stats);
     stats_path = levelstat_path;
-    if (demo_writer_open(&rec.writer, path, &h, msg, sizeof msg)) {
+    if (demo_writer_open(&rec.writer, path, &h, msg, sizeof msg, kept_bytes, kept)) {
         rec.active = true;
         host_use_tap(&recording_tap);
     } else {
@@ -430,6 +461,17 @@ bool open_recording(const char* path, const asset_set* set, char* msg, size_t si
             return false;
         }
     }
+    if (h.continued && pl.reader.kept_size > 0) {
+        char name[sizeof pl.path + 32];
+        std::snprintf(name, sizeof name, "%s: the kept game it holds", path);
+        if (!check_save(pl.reader.kept, pl.reader.kept_size, name, set, msg, size)) {
+            // A recording's sentences end without a full stop.
+            size_t n = std::strlen(msg);
+            if (n > 0 && msg[n - 1] == '.') msg[n - 1] = 0;
+            demo_reader_close(&pl.reader);
+            return false;
+        }
+    }
     return true;
 }
 
@@ -451,6 +493,9 @@ int play_recording(const asset_set* set, int mode, const char* levelstat_path) {
     o.fps = h.fps;
     o.start_level = h.start_level;
     o.start_entry = {h.start_x, h.start_y, h.start_pose};
+    o.continue_game = h.continued;
+    o.kept_game = pl.reader.kept_size ? pl.reader.kept : nullptr;
+    o.kept_game_size = pl.reader.kept_size;
     o.tick_hook = played_tick;
     o.key_hook = played_key_wait;
     o.saves_in_memory = 1;

@@ -129,7 +129,8 @@ void demo_encode_header(const demo_header* h, uint8_t out[DEMO_HEADER_SIZE]) {
     put_u8(&w, DEMO_VERSION);
     put_u8(&w, uint8_t((h->original ? DEMO_FLAG_ORIGINAL : 0) | (h->smooth ? DEMO_FLAG_SMOOTH : 0) |
                        (h->smooth_stepping ? DEMO_FLAG_SMOOTH_STEPPING : 0) |
-                       (h->key_repeat ? DEMO_FLAG_KEY_REPEAT : 0) | (h->no_sound ? DEMO_FLAG_NO_SOUND : 0)));
+                       (h->key_repeat ? DEMO_FLAG_KEY_REPEAT : 0) | (h->no_sound ? DEMO_FLAG_NO_SOUND : 0) |
+                       (h->continued ? DEMO_FLAG_CONTINUED : 0)));
     put_i32(&w, h->fps);
     put_u32(&w, h->seed);
     put_bytes(&w, h->assets_digest, DEMO_DIGEST_BYTES);
@@ -150,9 +151,10 @@ bool demo_decode_header(const uint8_t* bytes, size_t size, const char* name, dem
         say(msg, msg_size, "%s: the recording ends inside its header", name);
         return false;
     }
-    if (bytes[8] != DEMO_VERSION) {
-        say(msg, msg_size, "%s: the recording is of format version %u; this game plays version %u only", name,
-            unsigned(bytes[8]), unsigned(DEMO_VERSION));
+    uint8_t version = bytes[8];
+    if (version < DEMO_OLDEST_VERSION || version > DEMO_VERSION) {
+        say(msg, msg_size, "%s: the recording is of format version %u; this game plays versions %u to %u only", name,
+            unsigned(version), unsigned(DEMO_OLDEST_VERSION), unsigned(DEMO_VERSION));
         return false;
     }
     if (size < DEMO_HEADER_SIZE) {
@@ -163,7 +165,7 @@ bool demo_decode_header(const uint8_t* bytes, size_t size, const char* name, dem
     byte_reader in = bytes_reader(bytes, DEMO_HEADER_SIZE);
     skip_bytes(&in, sizeof DEMO_MAGIC + 1);
     uint8_t flags = get_u8(&in);
-    if (flags & ~DEMO_FLAGS_KNOWN) {
+    if (flags & ~(version == 1 ? DEMO_FLAGS_KNOWN_1 : DEMO_FLAGS_KNOWN)) {
         say(msg, msg_size, "%s: the header's options hold unknown bits (0x%02x)", name, unsigned(flags));
         return false;
     }
@@ -172,6 +174,7 @@ bool demo_decode_header(const uint8_t* bytes, size_t size, const char* name, dem
     h->smooth_stepping = (flags & DEMO_FLAG_SMOOTH_STEPPING) != 0;
     h->key_repeat = (flags & DEMO_FLAG_KEY_REPEAT) != 0;
     h->no_sound = (flags & DEMO_FLAG_NO_SOUND) != 0;
+    h->continued = (flags & DEMO_FLAG_CONTINUED) != 0;
     h->fps = get_i32(&in);
     if (h->fps != 0 && (h->fps < SETTINGS_MIN_FPS || h->fps > SETTINGS_MAX_FPS)) {
         say(msg, msg_size, "%s: the header's frame rate %ld is impossible (0, or %d to %d)", name, long(h->fps),
@@ -373,7 +376,8 @@ demo_read_result demo_unpack(demo_unpacker* u, byte_reader* in, uint64_t base, c
 
 // ---- writing -------------------------------------------------------------------
 
-bool demo_writer_open(demo_writer* w, const char* path, const demo_header* h, char* msg, size_t size) {
+bool demo_writer_open(demo_writer* w, const char* path, const demo_header* h, char* msg, size_t size,
+                      const uint8_t* kept, size_t kept_size) {
     w->file = FS_NO_FILE;
     w->used = 0;
     w->flushed_at = 0;
@@ -388,7 +392,18 @@ bool demo_writer_open(demo_writer* w, const char* path, const demo_header* h, ch
     w->file = f;
     demo_encode_header(h, w->buffer);
     w->used = DEMO_HEADER_SIZE;
-    if (!demo_writer_flush(w)) {
+    if (h->continued) {
+        byte_writer length = bytes_writer(w->buffer + w->used, 4);
+        put_u32(&length, uint32_t(kept_size));
+        w->used += 4;
+    }
+    bool written = demo_writer_flush(w);
+    if (written && h->continued && kept_size > 0) {
+        errno = 0;
+        written = write_part(f, kept, kept_size);
+        if (!written) std::snprintf(w->error, sizeof w->error, "%s", std::strerror(errno ? errno : EIO));
+    }
+    if (!written) {
         say(msg, size, "%s: cannot write the recording (%s)", path, w->error);
         close_file(f);
         w->file = FS_NO_FILE;
@@ -466,6 +481,43 @@ void fill(demo_reader* r, size_t need) {
     }
 }
 
+// The kept game of a continued recording: its length, then its bytes,
+// through the buffer whatever their size against it.
+bool read_kept_game(demo_reader* r, char* msg, size_t size) {
+    fill(r, 4);
+    byte_reader in = bytes_reader(r->buffer + r->at, r->filled - r->at);
+    uint32_t length = get_u32(&in);
+    bool cut = in.short_read;
+    if (!cut && length > sizeof r->kept) {
+        say(msg, size, "%s: the kept game it holds is %lu bytes long, more than a saved game can be", r->name,
+            (unsigned long)length);
+        return false;
+    }
+    if (!cut) r->at += 4;
+    size_t have = 0;
+    while (!cut && have < length) {
+        fill(r, 1);
+        size_t n = r->filled - r->at;
+        if (n == 0) {
+            cut = true;
+            break;
+        }
+        if (n > length - have) n = length - have;
+        std::memcpy(r->kept + have, r->buffer + r->at, n);
+        r->at += n;
+        have += n;
+    }
+    if (cut) {
+        if (r->read_error)
+            say(msg, size, "%s: reading the recording failed", r->name);
+        else
+            say(msg, size, "%s: the recording ends inside the kept game it holds; it was cut short", r->name);
+        return false;
+    }
+    r->kept_size = length;
+    return true;
+}
+
 }  // namespace
 
 bool demo_reader_start(demo_reader* r, std::FILE* file, const char* name, char* msg, size_t size) {
@@ -488,7 +540,9 @@ bool demo_reader_start(demo_reader* r, std::FILE* file, const char* name, char* 
         return false;
     }
     r->at = got;
-    return demo_decode_header(r->buffer, got, name, &r->header, msg, size);
+    r->kept_size = 0;
+    if (!demo_decode_header(r->buffer, got, name, &r->header, msg, size)) return false;
+    return !r->header.continued || read_kept_game(r, msg, size);
 }
 
 bool demo_reader_open(demo_reader* r, const char* path, char* msg, size_t size) {

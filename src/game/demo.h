@@ -9,13 +9,16 @@
 
 #include "base/bytes.h"
 #include "base/fs.h"
+#include "game/save.h"
 #include "game/scores.h"
 
 struct asset_set;
 struct game_state;
 
 constexpr uint8_t DEMO_MAGIC[8] = {'B', 'R', 'I', 'M', 'D', 'E', 'M', 'O'};
-constexpr uint8_t DEMO_VERSION = 1;
+constexpr uint8_t DEMO_VERSION = 2;
+// Version 1 is version 2 without the kept game: it still plays.
+constexpr uint8_t DEMO_OLDEST_VERSION = 1;
 constexpr size_t DEMO_HEADER_SIZE = 144;
 // A state digest every 90 game frames, about ten seconds of play.
 constexpr uint32_t DEMO_CHECK_FRAMES = 90;
@@ -30,7 +33,9 @@ enum : uint8_t {
     DEMO_FLAG_SMOOTH_STEPPING = 4,
     DEMO_FLAG_KEY_REPEAT = 8,
     DEMO_FLAG_NO_SOUND = 16,
-    DEMO_FLAGS_KNOWN = 31,
+    DEMO_FLAG_CONTINUED = 32,  // version 2
+    DEMO_FLAGS_KNOWN_1 = 31,
+    DEMO_FLAGS_KNOWN = 63,
 };
 
 // What changes play besides the host's clock and events.
@@ -40,6 +45,9 @@ struct demo_header {
     uint8_t smooth_stepping;
     uint8_t key_repeat;
     uint8_t no_sound;  // the game began with the sound off
+    // The first game went on from the game kept when the last one quit
+    // (--continue); the kept game's bytes follow the header.
+    uint8_t continued;
     int32_t fps;       // 0: the default 30
     uint32_t seed;
     uint8_t assets_digest[DEMO_DIGEST_BYTES];
@@ -75,7 +83,8 @@ enum demo_read_result { DEMO_READ_RECORD, DEMO_READ_END_OF_DATA, DEMO_READ_BAD }
 const char* demo_record_name(uint8_t kind);
 
 // The header as its 144 bytes, and back. False with "NAME: ..." when the
-// bytes are no header this game can play.
+// bytes are no header this game can play. A continued game's kept game
+// follows the 144 bytes; the writer and reader below handle it.
 void demo_encode_header(const demo_header* h, uint8_t out[DEMO_HEADER_SIZE]);
 bool demo_decode_header(const uint8_t* bytes, size_t size, const char* name, demo_header* h, char* msg,
                         size_t msg_size);
@@ -131,8 +140,10 @@ struct demo_writer {
 };
 
 // Called before play: opens `path` (replacing a file there) and writes the
-// header through at once. False with one sentence, and nothing open.
-bool demo_writer_open(demo_writer* w, const char* path, const demo_header* h, char* msg, size_t size);
+// header through at once, with the `kept_size` bytes of the kept game after
+// it when h->continued (none: 0). False with one sentence, and nothing open.
+bool demo_writer_open(demo_writer* w, const char* path, const demo_header* h, char* msg, size_t size,
+                      const uint8_t* kept = nullptr, size_t kept_size = 0);
 // Appends a record; flushes at least once a second of the recorded clock and
 // before the buffer fills. After a failure it writes nothing more; the
 // caller sees `failed` and `error`.
@@ -153,9 +164,13 @@ struct demo_reader {
     bool at_end;  // the file has given all it holds
     demo_unpacker unpacker;
     demo_header header;
+    // With header.continued: the kept game's bytes as the recording holds
+    // them, unchecked (0: none was kept).
+    uint8_t kept[SAVE_MAX_BYTES];
+    uint32_t kept_size;
 };
 
-// Opens a regular file and reads its header. False with "PATH: ...".
+// Opens a regular file and reads its header and kept game. False with "PATH: ...".
 bool demo_reader_open(demo_reader* r, const char* path, char* msg, size_t size);
 // The same on a stream already open (the fuzz target's memory), which the
 // reader then owns.

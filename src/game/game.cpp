@@ -58,7 +58,7 @@ void set_up(game_state* g, const asset_set* set, const game_options* o) {
         std::memcpy(g->high_scores, o->high_scores, sizeof g->high_scores);
     else
         load_high_scores(g->high_scores, g->score_path);
-    state_keys_start(g, o->saves_in_memory);
+    state_keys_start(g, o->saves_in_memory, o->kept_game, o->kept_game_size);
 }
 
 // Lives, score and items of a fresh game, entered at `entry`.

@@ -62,6 +62,10 @@ struct game_options {
     // Saves live in memory only, starting with none: a recording and its
     // playback see the same saves whatever lies on the disk.
     uint8_t saves_in_memory;
+    // With saves_in_memory: the bytes of the game kept to continue that the
+    // memory begins with (a recording that continues); null: none.
+    const uint8_t* kept_game;
+    uint32_t kept_game_size;
 };
 
 // The settings the player switches in play: F9, F6, F8, Ctrl+S and F4.

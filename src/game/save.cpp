@@ -9,6 +9,7 @@
 #include "assets/files.h"
 #include "assets/sha256.h"
 #include "base/bytes.h"
+#include "game/demo.h"
 #include "game/game.h"
 #include "game/level_table.h"
 
@@ -217,6 +218,8 @@ const char* impossible_value(const game_state* g) {
 
 // Between two readings of a save: the live game, then the file's over it.
 game_state incoming;
+// A game of nothing but its assets, for the check of a save before play.
+game_state checked;
 
 void say(char* msg, size_t size, const char* format, const char* name, const char* detail = "") {
     std::snprintf(msg, size, format, name, detail);
@@ -309,6 +312,15 @@ bool unpack_save(const uint8_t* bytes, size_t size, const char* name, const uint
     incoming.level_tiles = &incoming.assets->tile_sets[LEVEL_TILE_SETS[incoming.level - 1]];
     std::memcpy(static_cast<void*>(into), &incoming, sizeof incoming);
     return true;
+}
+
+bool check_save(const uint8_t* bytes, size_t size, const char* name, const asset_set* set, char* msg,
+                size_t msg_size) {
+    uint8_t digest[DEMO_DIGEST_BYTES];
+    asset_set_digest(set, digest);
+    std::memset(static_cast<void*>(&checked), 0, sizeof checked);
+    checked.assets = set;
+    return unpack_save(bytes, size, name, digest, 0, &checked, msg, msg_size);
 }
 
 void copy_saved_fields(game_state* to, const game_state* from, int32_t clock_shift) {

@@ -31,6 +31,11 @@ size_t pack_save(const game_state* g, const uint8_t assets_digest[32], uint32_t 
 bool unpack_save(const uint8_t* bytes, size_t size, const char* name, const uint8_t assets_digest[32], uint32_t now,
                  game_state* into, char* msg, size_t msg_size);
 
+// Whether the bytes would load in a game on `set`, with unpack_save's checks
+// and sentence: a recording's kept game is checked before play.
+bool check_save(const uint8_t* bytes, size_t size, const char* name, const asset_set* set, char* msg,
+                size_t msg_size);
+
 // What a save holds, copied from one state of this process to another, the
 // host times in it moved on by `clock_shift`: the rewind's way back.
 void copy_saved_fields(game_state* to, const game_state* from, int32_t clock_shift);

@@ -153,9 +153,14 @@ void step_back(game_state* g, uint32_t now) {
 
 }  // namespace
 
-void state_keys_start(game_state* g, bool saves_in_memory) {
+void state_keys_start(game_state* g, bool saves_in_memory, const uint8_t* kept, size_t kept_size) {
     in_memory = saves_in_memory;
     for (memory_file& m : memory_files) m.present = false;
+    if (in_memory && kept && kept_size > 0 && kept_size <= SAVE_MAX_BYTES) {
+        std::memcpy(memory_files[1].bytes, kept, kept_size);
+        memory_files[1].size = kept_size;
+        memory_files[1].present = true;
+    }
     asset_set_digest(g->assets, assets_digest);
     have_paths = g->score_path && save_path_beside(g->score_path, QUICK_SAVE_NAME, quick_path, sizeof quick_path) &&
                  save_path_beside(g->score_path, CONTINUE_NAME, continue_path, sizeof continue_path);

@@ -3,6 +3,7 @@
 // games out of the high score table.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "host/keyboard.h"
@@ -18,8 +19,9 @@ constexpr uint8_t KEY_REWIND = KEY_DELETE;
 enum : uint8_t { STATE_NONE = 0, STATE_SAVE = 1, STATE_LOAD = 2, STATE_CONTINUE = 3 };
 
 // Called by run_game before play: the rewind's memory and the asset set's
-// digest that every save carries.
-void state_keys_start(game_state* g, bool saves_in_memory);
+// digest that every save carries. Saves in memory begin with `kept` (its
+// `kept_size` bytes, at most SAVE_MAX_BYTES) as the game to continue, or none.
+void state_keys_start(game_state* g, bool saves_in_memory, const uint8_t* kept, size_t kept_size);
 
 bool is_state_key(uint8_t code);
 // Called by pump_input for the three keys' presses and releases.
