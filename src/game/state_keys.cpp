@@ -225,6 +225,11 @@ void state_keep_on_quit(const game_state* g) {
     save_to(nullptr, ring.top, ring.top_time, continue_path, nullptr);
 }
 
+size_t state_kept_game(const game_state* g, uint8_t* out, size_t size) {
+    if (g->lookahead || g->original || !ring_ready || !ring.top_valid) return 0;
+    return pack_save(ring.top, assets_digest, ring.top_time, out, size);
+}
+
 bool continue_waits(const game_state* g) {
     if (!have_paths || g->original) return false;
     return in_memory ? memory_files[1].present : path_kind(continue_path) == PATH_FILE;

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,18 +18,22 @@
 #include "app/demo_run.h"
 #include "assets/assets.h"
 #include "assets/extract.h"
+#include "assets/files.h"
 #include "game/clock.h"
 #include "game/game.h"
+#include "game/save.h"
 #include "game/state_keys.h"
 #include "game/tunes.h"
 #include "host/audio.h"
 #include "host/host.h"
 #include "host/platform.h"
+#include "render/text.h"
 #include "web/web_host.h"
 
 EM_JS(void, page_using_assets, (int own, int kept), { Module.page.usingAssets(own != 0, kept != 0); });
 EM_JS(void, page_scene, (int wait), { Module.page.scene(wait); });
 EM_JS(void, page_integer_scaling, (int on), { Module.page.integerScaling(on != 0); });
+EM_JS(void, page_notice, (const char* text), { Module.page.stats.notices.push(UTF8ToString(text)); });
 // touch.js's vibration: 0 a jump, 1 a hit.
 EM_JS(void, page_feel, (int what), { Module.touch.feel(what); });
 
@@ -180,7 +185,22 @@ void feel(const game_state* g) {
 // waiting for a key, 3 the name entry.
 int live_screen = -1;
 
+// The notices shown, for the tests: each as it begins, not again while the
+// same one is shown afresh (the title's offer is, at every poll).
+char noticed[NOTICE_SIZE];
+int32_t noticed_at;
+
+void note_notice(const game_state* g) {
+    if (!g->notice_text[0] || g->notice_time == noticed_at) return;
+    bool again = std::strcmp(g->notice_text, noticed) == 0 && uint32_t(g->notice_time - noticed_at) < NOTICE_MS;
+    noticed_at = g->notice_time;
+    if (again) return;
+    std::memcpy(noticed, g->notice_text, sizeof noticed);
+    page_notice(noticed);
+}
+
 void note_wait(const game_state* g, int wait) {
+    note_notice(g);
     live_wait = wait;
     int screen = wait == 2 && g->entry_open ? 3 : wait;
     if (screen != live_screen) page_scene(screen);
@@ -344,8 +364,21 @@ EMSCRIPTEN_KEEPALIVE void web_play_tune(int tune) {
 
 // Called by the page when it is hidden for good (pagehide): the newest play
 // frame is kept to continue, as a quit in play keeps it.
+// Changed from the quit's synced write: here a sync sleeps until the
+// browser's storage has the file, and a call from the page must not sleep
+// (it returned before the file was even renamed, and the page went away
+// without it). The page stores the file itself once this returns.
 EMSCRIPTEN_KEEPALIVE void web_keep_game() {
-    if (live) state_keep_on_quit(live);
+    static uint8_t bytes[SAVE_MAX_BYTES];
+    size_t n = live ? state_kept_game(live, bytes, sizeof bytes) : 0;
+    char path[PATH_SIZE], temporary[PATH_SIZE + 8];
+    if (n == 0 || !save_path_beside(WEB_SCORE_PATH, CONTINUE_NAME, path, sizeof path)) return;
+    // Written beside and renamed: a failed write must not lose the game kept before.
+    std::snprintf(temporary, sizeof temporary, "%s.tmp", path);
+    if (!write_file(temporary, bytes, n) || !rename_path(temporary, path)) {
+        std::fprintf(stderr, "brimwald: The game was not kept in %s: %s.\n", path, std::strerror(errno));
+        remove_file(temporary);
+    }
 }
 
 EMSCRIPTEN_KEEPALIVE const char* web_extract(const char* path, int* ok) {

@@ -21,6 +21,7 @@ Module.page = window.brimwaldPage || (window.brimwaldPage = (function () {
   const stats = {
     frames: 0, firstFrameAt: 0, firstFrame: null,  // the canvas read back at the first present of a run
     audioSamples: 0, audioLoud: 0, recorded: [], stores: 0, storeFailures: 0, downloads: [], runs: 0,
+    notices: [],  // the game's notices over the play area, in the order shown
   };
   // loading, running, ended (the player quit) or failed.
   let runtime = 'loading';
@@ -604,7 +605,59 @@ Module.page = window.brimwaldPage || (window.brimwaldPage = (function () {
 
   let storageWorks = true, syncing = false, syncAgain = false, seen = {};
   // The saves beside score.dat (F2, a quit in play), stored as it is.
-  const SAVES = ['/data/quicksave.dat', '/data/continue.dat'];
+  const CONTINUE = '/data/continue.dat';
+  const SAVES = ['/data/quicksave.dat', CONTINUE];
+
+  // A page closing does not wait for the browser's storage, which IDBFS
+  // writes in several steps: the game kept as the page went away was lost.
+  // Then it also goes into localStorage, which is written at once, and the
+  // next start puts it into /data before the game looks ('' when none was).
+  const handOverName = () => 'brimwald-kept-game' + storageName();
+  function handOver() {
+    let text = '';
+    try {
+      const bytes = FS.readFile(CONTINUE);
+      for (let i = 0; i < bytes.length; i += 0x8000)
+        text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+      text = btoa(text);
+    } catch (e) {
+      text = '';
+    }
+    try {
+      localStorage.setItem(handOverName(), text);
+    } catch (e) {
+      // No room or no localStorage: the browser's storage may still get it.
+    }
+  }
+  function dropHandOver() {
+    try {
+      localStorage.removeItem(handOverName());
+    } catch (e) {
+      // Nothing was handed over where there is no localStorage.
+    }
+  }
+  function takeOver() {
+    let text = null;
+    try {
+      text = localStorage.getItem(handOverName());
+      localStorage.removeItem(handOverName());
+    } catch (e) {
+      return;
+    }
+    if (text === null) return;
+    try {
+      if (text) {
+        const raw = atob(text), bytes = new Uint8Array(raw.length);
+        for (let i = 0; i < raw.length; i++) bytes[i] = raw.charCodeAt(i);
+        FS.writeFile(CONTINUE, bytes);
+      } else if (modified(CONTINUE)) {
+        FS.unlink(CONTINUE);
+      }
+    } catch (e) {
+      return;
+    }
+    store();
+  }
 
   function mountStorage() {
     storageWorks = true;
@@ -623,6 +676,7 @@ Module.page = window.brimwaldPage || (window.brimwaldPage = (function () {
         storageWorks = false;
         say('The browser refuses its storage: high scores last only until the page closes.');
       }
+      takeOver();
       seen = { [SCORES]: modified(SCORES), [SETTINGS]: modified(SETTINGS) };
       for (const path of SAVES) seen[path] = modified(path);
       removeRunDependency('storage');
@@ -877,6 +931,7 @@ Module.page = window.brimwaldPage || (window.brimwaldPage = (function () {
     if (runtime !== 'running') return;
     _web_keep_game();
     for (const path of SAVES) seen[path] = modified(path);
+    handOver();
     store();
   }
 
@@ -1046,9 +1101,11 @@ Module.page = window.brimwaldPage || (window.brimwaldPage = (function () {
       pageHidden = true;
       standStill();
     });
-    window.addEventListener('pageshow', () => {
+    window.addEventListener('pageshow', (e) => {
       pageHidden = false;
       standStill();
+      // Back from the browser's cache: this page's /data is the newest again.
+      if (e.persisted) dropHandOver();
     });
     // A click or tap on the picture is a key on the title: it starts the
     // sound and the game at once.

@@ -3,8 +3,9 @@
 // keys through the lobby's door to level 2, sound only after the first key,
 // the page's layout at every size, the query string, focus, a hidden tab,
 // integer scaling, the settings panel, the end of a game and a new start,
-// the high scores kept over a reload and kept safe from a refused write, and
-// a wrong TORVEN.RSC.
+// the high scores kept over a reload and kept safe from a refused write, the
+// saves (F2, F3, a hidden page's game continued, a Linux build's save) and a
+// wrong TORVEN.RSC.
 //   node page_test.mjs PAGE BUILD_DIR     exit 77: skipped (no Chromium)
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -743,6 +744,109 @@ const cases = {
     await page.reload();
     await playing(page);
     assert.deepEqual(await scoreFile(page), kept, 'the refused write changed the kept table');
+  },
+
+  async 'F2 keeps a save over a reload, F3 loads it and a Linux save, a hidden page\'s game goes on'(browser) {
+    // The Linux build's quick save on level 2, made as the cross-edition test makes it.
+    const exchange = path.join(scratch, 'exchange');
+    fs.mkdirSync(exchange);
+    execFileSync(path.join(buildDir, 'brimwald_tests'),
+      ['--gtest_filter=SaveReplays.ASaveMadeByAnotherEditionPlaysOnToItsDigest'],
+      { env: { ...process.env, BRIMWALD_SAVE_EXCHANGE: exchange }, stdio: 'ignore' });
+    const linuxSave = [...fs.readFileSync(path.join(exchange, 'quicksave.dat'))];
+
+    const page = await browser.newPage();
+    page.errors = [];
+    page.on('pageerror', (e) => page.errors.push(e.message));
+    // The keys whose default the page left to the browser (F3 opens its find bar).
+    await page.evaluateOnNewDocument(() => {
+      window.keysLeft = [];
+      window.addEventListener('keydown', (e) => { if (!e.defaultPrevented) window.keysLeft.push(e.code); });
+    });
+    await page.goto(pageUrl);
+    await playing(page);
+    const saveFile = (name) => page.evaluate((n) => {
+      try {
+        return Array.from(FS.readFile('/data/' + n));
+      } catch (e) {
+        return null;
+      }
+    }, name);
+    const noticed = (text, what) => until(page, (t) => Module.page.stats.notices.includes(t), what, 4000, text);
+    const stores = () => page.evaluate(() => Module.page.stats.stores);
+    const keysLeft = async () => (await page.evaluate(() => window.keysLeft))
+      .filter((k) => ['F2', 'F3', 'Delete'].includes(k));
+    async function toTheLobby() {
+      await sleep(500);
+      await tap(page, 'Enter');
+      await until(page, () => Module.page.state().startsWith('wait=0 level=1 x=64 y=109'), 'the lobby', 4000);
+    }
+
+    await toLevel2(page);
+    await hold(page, 'ArrowRight', 1100);
+    await sleep(500);
+    const saved = await state(page);
+    let before = await stores();
+    await tap(page, 'F2');
+    await noticed('GAME SAVED', 'the save\'s notice');
+    await until(page, (n) => Module.page.stats.stores > n, 'the save stored', 4000, before);
+    const quick = await saveFile('quicksave.dat');
+    assert.ok(quick && quick.length > 1000, 'no quicksave.dat');
+
+    // Hidden for good in play: the game is kept, and the next page's title
+    // offers it; F3 goes on from it and uses it up.
+    await page.reload();
+    await playing(page);
+    assert.deepEqual(await saveFile('quicksave.dat'), quick, 'the save did not outlive the reload');
+    assert.ok(await saveFile('continue.dat'), 'the hidden page kept no game');
+    await noticed('F3: CONTINUE', 'the title\'s offer');
+    await tap(page, 'F3');
+    await noticed('GAME CONTINUED', 'the continue\'s notice');
+    let now = await state(page);
+    assert.deepEqual([now.level, now.x, now.y], [2, saved.x, saved.y], now.line);
+    await until(page, () => {
+      try {
+        FS.stat('/data/continue.dat');
+        return false;
+      } catch (e) {
+        return true;
+      }
+    }, 'the kept game used up', 2000);
+
+    // On along level 2, then F3 back to the save and Delete held.
+    await hold(page, 'ArrowRight', 600);
+    await sleep(300);
+    assert.notEqual((await state(page)).x, saved.x);
+    await tap(page, 'F3');
+    await noticed('GAME LOADED', 'the load\'s notice');
+    now = await state(page);
+    assert.deepEqual([now.level, now.x, now.y], [2, saved.x, saved.y], now.line);
+    await sleep(300);
+    await hold(page, 'Delete', 300);
+    await noticed('REWIND', 'the rewind\'s notice');
+    assert.deepEqual(await keysLeft(), [], 'the browser saw the keys');
+
+    // The Linux build's save, put into the storage, loads with F3 after a reload.
+    before = await stores();
+    await page.evaluate((bytes) => {
+      FS.writeFile('/data/quicksave.dat', new Uint8Array(bytes));
+      Module.page.store();
+    }, linuxSave);
+    await until(page, (n) => Module.page.stats.stores > n, 'the Linux save stored', 4000, before);
+    await page.reload();
+    await playing(page);
+    assert.deepEqual(await saveFile('quicksave.dat'), linuxSave);
+    // The game kept as the page was hidden waits too: Enter passes its offer by.
+    await noticed('F3: CONTINUE', 'the title\'s offer again');
+    await toTheLobby();
+    await tap(page, 'F3');
+    await noticed('GAME LOADED', 'the Linux save\'s load');
+    now = await state(page);
+    assert.equal(now.level, 2, now.line);
+    const notices = await page.evaluate(() => Module.page.stats.notices);
+    assert.ok(!notices.includes('SAVE REFUSED'), notices.join(', '));
+    assert.deepEqual(await keysLeft(), []);
+    assert.deepEqual(page.errors, []);
   },
 
   async 'a player\'s own TORVEN.RSC is extracted in the page, kept over a reload, and given up again'(browser) {

@@ -80,8 +80,9 @@ else
     echo "FAIL the soak under Wine made no recording:"; cat "$work/soak.log"; failures=$((failures + 1))
 fi
 
-# Made on Linux: two of the regression demos.
-for demo in lobby_and_level_2_original final_boss_improved; do
+# Made on Linux: three of the regression demos, one of them going on from a game
+# this build kept (a Linux-made save loaded in the other two).
+for demo in lobby_and_level_2_original final_boss_improved continued_improved; do
     cp "$source_dir/tests/demos/$demo.dem" "$work/"
     compare "$demo.dem" "$work/$demo.dem" linux 0
 done
