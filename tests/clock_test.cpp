@@ -253,6 +253,19 @@ TEST_F(clock_waits, TickWaitShowsThePageEveryFiftyMilliseconds) {
     EXPECT_EQ(g->slide.running, 0);
 }
 
+// Held for the rewind: the same two ticks and keep-alive presents, asleep from
+// one to the next.
+TEST_F(clock_waits, TheRewindsWaitSleepsToTheNextTickOrPresentAndEndsAfterTwoTicks) {
+    g->last_tick = byte_of_tick(40);
+    start_at(tick_begins(40));
+    rewind_wait(g.get());
+    EXPECT_EQ(host.elapsed(), 109u);
+    EXPECT_EQ(shown, (std::vector<uint32_t>{0, 50, 100}));
+    EXPECT_EQ(wakes(sleeps), (std::vector<uint32_t>{50, 54, 100, 109}));
+    EXPECT_EQ(g->last_tick, byte_of_tick(42));
+    EXPECT_EQ(uint32_t(g->tick_start), tick_begins(42));
+}
+
 TEST_F(clock_waits, TickStartIsTheStartOfTheCurrentTickAcrossTheClocksRange) {
     // The host time near its top: the tick arithmetic must not overflow.
     uint32_t tick = bios_ticks(0xFFFFF000u) + 1;

@@ -196,6 +196,26 @@ void delay_ms(game_state* g, uint32_t ms) {
     }
 }
 
+// Changed from steps of 5 ms, as the other waits: asleep until the next tick
+// or the keep-alive present, or the first input.
+void rewind_wait(game_state* g) {
+    uint32_t shown = host_ticks();
+    present_frame(g, visible_frame(&g->screen));
+    for (;;) {
+        uint32_t now = host_ticks();
+        if (tick_wait_over(g, now)) break;
+        if (now - shown >= SHOW_EVERY_MS) {
+            present_frame(g, visible_frame(&g->screen));
+            shown = now;
+        }
+        sleep_until(now, sooner(now, next_tick_at(now), shown + SHOW_EVERY_MS));
+        pump_input(g);
+    }
+    uint32_t t = host_ticks();
+    g->last_tick = tick_byte(t);
+    g->tick_start = int32_t(t);
+}
+
 uint8_t key_wait(game_state* g) {
     leave_lookahead(g);
     uint32_t start = host_ticks();

@@ -1,4 +1,4 @@
-// The tick clock, the three waits in which the game spends its idle time, and
+// The tick clock, the four waits in which the game spends its idle time, and
 // the frame pacer of the IMPROVED drawing.
 #pragma once
 
@@ -40,6 +40,9 @@ uint32_t pass_wait(const game_state* g, uint32_t now);
 // when the tick hook asked to stop.
 bool tick_wait(game_state* g, int mode);
 void delay_ms(game_state* g, uint32_t ms);
+// The rewind's pace: a game frame's two ticks, showing the page and taking
+// the keys, with nothing played.
+void rewind_wait(game_state* g);
 // The scan code of the next key typed.
 uint8_t key_wait(game_state* g);
 

@@ -15,9 +15,6 @@
 
 namespace {
 
-constexpr uint32_t SHOW_EVERY_MS = 50;
-constexpr uint32_t WAIT_SLEEP_MS = 5;
-
 rewind_ring ring;
 bool ring_ready = false;
 uint8_t assets_digest[DEMO_DIGEST_BYTES];
@@ -118,27 +115,6 @@ void serve_request(game_state* g, uint32_t now) {
     if (request == STATE_SAVE) save_to(g, g, now, quick_path, "GAME SAVED");
     if (request == STATE_LOAD) load_from(g, quick_path, now, false);
     if (request == STATE_CONTINUE) load_from(g, continue_path, now, true);
-}
-
-// The rewind's pace: a game frame's two ticks, showing the page and taking
-// the keys, with nothing played.
-void rewind_wait(game_state* g) {
-    uint32_t shown = host_ticks();
-    present_frame(g, visible_frame(&g->screen));
-    for (;;) {
-        uint32_t now = host_ticks();
-        int diff = int(tick_byte(now)) - int(g->last_tick);
-        if (diff >= 2 || diff <= -2) break;
-        if (now - shown >= SHOW_EVERY_MS) {
-            present_frame(g, visible_frame(&g->screen));
-            shown = now;
-        }
-        host_sleep(WAIT_SLEEP_MS);
-        pump_input(g);
-    }
-    uint32_t t = host_ticks();
-    g->last_tick = tick_byte(t);
-    g->tick_start = int32_t(t);
 }
 
 void step_back(game_state* g, uint32_t now) {
