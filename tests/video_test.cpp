@@ -67,6 +67,44 @@ TEST(PageConversion, WritesOpaquePixelsRowsFollowingThePitch) {
         for (int x = SCREEN_W; x < pitch; x++) ASSERT_EQ(out[y * pitch + x], 0xDEADBEEFu) << x << "," << y;
 }
 
+// The browser converts and draws only these rows: a row missed at either end
+// would stay stale on the canvas.
+TEST(PageConversion, ChangedRowsSpanTheFirstToTheLastRowThatDiffers) {
+    const struct {
+        std::vector<int> changed;  // rows with one pixel changed
+        int top, end;
+    } cases[] = {
+        {{}, 0, 0},          {{0}, 0, 1},          {{199}, 199, 200},       {{0, 199}, 0, 200},
+        {{57}, 57, 58},      {{3, 9, 120}, 3, 121}, {{198, 199}, 198, 200},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> before(SCREEN_W * SCREEN_H, 4), page = before;
+        for (int y : c.changed) page[size_t(y) * SCREEN_W + (y * 7) % SCREEN_W] = 5;
+        int top = -1, end = -1;
+        changed_rows(page.data(), before.data(), &top, &end);
+        std::string rows = ::testing::PrintToString(c.changed);
+        if (c.changed.empty()) {
+            EXPECT_EQ(top, end) << rows;
+        } else {
+            EXPECT_EQ(top, c.top) << rows;
+            EXPECT_EQ(end, c.end) << rows;
+        }
+    }
+    // Converting those rows alone gives what converting the whole page gives.
+    palette pal;
+    palette_reset(&pal);
+    std::vector<uint8_t> before(SCREEN_W * SCREEN_H), page(SCREEN_W * SCREEN_H);
+    for (size_t i = 0; i < page.size(); i++) before[i] = uint8_t(i * 31 % 17), page[i] = before[i];
+    for (int x = 0; x < SCREEN_W; x += 3) page[40 * SCREEN_W + x] = 14, page[122 * SCREEN_W + x] = 2;
+    std::vector<uint32_t> whole(page.size()), rows(page.size());
+    convert_page_xrgb(before.data(), &pal, rows.data(), SCREEN_W);
+    int top = 0, end = 0;
+    changed_rows(page.data(), before.data(), &top, &end);
+    convert_rows_xrgb(page.data() + top * SCREEN_W, &pal, rows.data() + top * SCREEN_W, SCREEN_W, end - top);
+    convert_page_xrgb(page.data(), &pal, whole.data(), SCREEN_W);
+    EXPECT_EQ(rows, whole);
+}
+
 TEST(VideoHost, OpensPresentsAndTearsDownOnTheDummyDriver) {
     SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "dummy");
     char msg[256] = "";

@@ -3,11 +3,13 @@
 // makes the same vertical-blank choice for the frame rate, and presents a
 // 320x200 texture a given number of times a second, doing nothing else.
 //
-//     present_floor --rate PRESENTS_PER_SECOND [--fps N] [--window WxH] [--poll-ms N]
+//     present_floor --rate PRESENTS_PER_SECOND [--fps N] [--window WxH] [--poll-ms N] [--sound]
 //
 // --window sets another window size, to see what the size costs; --poll-ms
 // wakes it every N ms between presents to drain the events, as the game's
-// waits do, to see what the waking costs.
+// waits do, to see what the waking costs; --sound keeps an audio stream of
+// the game's format and device buffers fed with silence, to see what SDL's
+// audio thread costs any program that plays sound.
 // It runs until it is asked to quit (the close button, or SIGTERM, which SDL
 // turns into a quit), then prints the lines the game's present report holds:
 // the presents, the monotonic time of the first, the CPU time by then and
@@ -22,27 +24,66 @@
 #include <ctime>
 #include <vector>
 
+#include "host/audio.h"
 #include "host/host.h"
+
+namespace {
+
+void SDLCALL feed_silence(void*, SDL_AudioStream* s, int additional, int) {
+    static int16_t chunk[256];
+    for (int n = (additional + 1) / 2; n > 0; n -= 256) {
+        int k = n < 256 ? n : 256;
+        SDL_PutAudioStreamData(s, chunk, k * int(sizeof chunk[0]));
+    }
+}
+
+// The game's own stream: 16-bit mono at its rate, in 512-frame device buffers.
+bool open_sound() {
+    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_SAMPLE_FRAMES, "512");
+    if (!SDL_InitSubSystem(SDL_INIT_AUDIO)) return false;
+    const SDL_AudioSpec spec = {SDL_AUDIO_S16LE, 1, AUDIO_RATE};
+    SDL_AudioStream* stream = SDL_OpenAudioDeviceStream(SDL_AUDIO_DEVICE_DEFAULT_PLAYBACK, &spec, feed_silence, nullptr);
+    return stream && SDL_ResumeAudioStreamDevice(stream);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     double rate = 0;
     int fps = 60, window_w = 0, window_h = 0, poll_ms = 0;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--rate") == 0)
-            rate = std::atof(argv[i + 1]);
-        else if (std::strcmp(argv[i], "--fps") == 0)
-            fps = std::atoi(argv[i + 1]);
-        else if (std::strcmp(argv[i], "--poll-ms") == 0)
-            poll_ms = std::atoi(argv[i + 1]);
-        else if (std::strcmp(argv[i], "--window") == 0 && std::sscanf(argv[i + 1], "%dx%d", &window_w, &window_h) != 2)
-            window_w = -1;
+    bool sound = false, bad = false;
+    for (int i = 1; i < argc; i++) {
+        const char* flag = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        if (std::strcmp(flag, "--sound") == 0) {
+            sound = true;
+            continue;
+        }
+        if (!value) {
+            bad = true;
+            break;
+        }
+        i++;
+        if (std::strcmp(flag, "--rate") == 0)
+            rate = std::atof(value);
+        else if (std::strcmp(flag, "--fps") == 0)
+            fps = std::atoi(value);
+        else if (std::strcmp(flag, "--poll-ms") == 0)
+            poll_ms = std::atoi(value);
+        else if (std::strcmp(flag, "--window") == 0 && std::sscanf(value, "%dx%d", &window_w, &window_h) != 2)
+            bad = true;
     }
-    if (rate <= 0 || fps <= 0 || window_w < 0 || window_h < 0 || poll_ms < 0) {
-        std::fputs("usage: present_floor --rate PRESENTS_PER_SECOND [--fps N] [--window WxH] [--poll-ms N]\n", stderr);
+    if (bad || rate <= 0 || fps <= 0 || window_w < 0 || window_h < 0 || poll_ms < 0) {
+        std::fputs("usage: present_floor --rate PRESENTS_PER_SECOND [--fps N] [--window WxH] [--poll-ms N] [--sound]\n",
+                   stderr);
         return 2;
     }
     if (!SDL_Init(SDL_INIT_VIDEO)) {
         std::fprintf(stderr, "present_floor: %s\n", SDL_GetError());
+        return 1;
+    }
+    if (sound && !open_sound()) {
+        std::fprintf(stderr, "present_floor: no sound: %s\n", SDL_GetError());
         return 1;
     }
     SDL_DisplayID display = SDL_GetPrimaryDisplay();

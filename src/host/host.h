@@ -91,6 +91,11 @@ void host_window_size(float content_scale, bool bounds_known, int usable_w, int 
 // Converts a page through the palette into 0xFFRRGGBB pixels, rows
 // `pitch_pixels` apart.
 void convert_page_xrgb(const uint8_t* page, const palette* pal, uint32_t* out, int pitch_pixels);
+// The same for `count` rows of a page from `rows` on.
+void convert_rows_xrgb(const uint8_t* rows, const palette* pal, uint32_t* out, int pitch_pixels, int count);
+// The rows from the first to the last in which two pages differ, as [*top, *end);
+// empty (top equal to end) when they are the same.
+void changed_rows(const uint8_t* page, const uint8_t* before, int* top, int* end);
 // Called for start-up failures: standard error, and a message box unless the
 // video driver hint is "dummy".
 void host_report_failure(const char* message);

@@ -143,6 +143,11 @@ void tone_player_load(tone_player* p, const tone* tones, int count, uint8_t loop
 
 void tone_player_make(tone_player* p, int32_t rate, int16_t* out, int n) {
     p->rate = rate;
+    // Most of the time nothing sounds: the audio thread's every wake need not walk the samples.
+    if (p->tone_count == 0 && p->tail.left <= 0) {
+        std::memset(out, 0, size_t(n) * sizeof *out);
+        return;
+    }
     for (int i = 0; i < n; i++) out[i] = make_sample(p, rate);
 }
 

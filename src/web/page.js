@@ -13,7 +13,9 @@ Module.page = window.brimwaldPage || (window.brimwaldPage = (function () {
   const byId = (id) => document.getElementById(id);
   const canvas = byId('screen');
   const context = canvas.getContext('2d', { alpha: false });
-  const image = context.createImageData(W, H);
+  // The program's picture seen where the program wrote it, without a copy;
+  // made again when the memory grows, which leaves the old view empty.
+  let image = null;
   // The script that holds the program, run again for a new start.
   const programScript = document.currentScript;
   const stats = {
@@ -23,6 +25,17 @@ Module.page = window.brimwaldPage || (window.brimwaldPage = (function () {
   };
   // loading, running, ended (the player quit) or failed.
   let runtime = 'loading';
+
+  // For the tests: the pixels in which the canvas differs from the program's
+  // last picture (-1 before the first).
+  stats.offPicture = () => {
+    if (!image) return -1;
+    const shown = context.getImageData(0, 0, W, H).data, want = image.data;
+    let off = 0;
+    for (let i = 0; i < shown.length; i += 4)
+      if (shown[i] !== want[i] || shown[i + 1] !== want[i + 1] || shown[i + 2] !== want[i + 2]) off++;
+    return off;
+  };
 
   // ---- sentences on the page -------------------------------------------------
 
@@ -129,10 +142,21 @@ Module.page = window.brimwaldPage || (window.brimwaldPage = (function () {
   }
 
   // `rgba` points at 320x200 pixels already in the canvas's byte order.
-  function show(rgba) {
-    if (still && hidden()) return;
-    image.data.set(HEAPU8.subarray(rgba, rgba + W * H * 4));
-    context.putImageData(image, 0, 0);
+  // The program hands over the rows that changed since its last picture;
+  // after a picture not drawn (a hidden page) the next is drawn whole.
+  let behind = false;
+  function show(rgba, top, rows) {
+    if (still && hidden()) {
+      behind = true;
+      return;
+    }
+    if (!image || image.data.buffer !== HEAPU8.buffer || image.data.byteOffset !== rgba) {
+      image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, W * H * 4), W, H);
+      behind = true;
+    }
+    if (behind) top = 0, rows = H;
+    behind = false;
+    context.putImageData(image, 0, 0, 0, top, W, rows);
     if (stats.frames++ === 0) {
       stats.firstFrameAt = performance.now();
       stats.firstFrame = Array.from(context.getImageData(0, 0, W, H).data);

@@ -15,7 +15,7 @@
 
 // The page's side, in page.js (Module.page).
 EM_JS(void, page_open_canvas, (), { Module.page.openCanvas(); });
-EM_JS(void, page_show, (const uint32_t* rgba), { Module.page.show(rgba); });
+EM_JS(void, page_show, (const uint32_t* rgba, int top, int rows), { Module.page.show(rgba, top, rows); });
 EM_JS(void, page_fail, (const char* sentence), { Module.page.fail(UTF8ToString(sentence)); });
 EM_JS(void, page_say, (const char* sentence), { Module.page.say(UTF8ToString(sentence)); });
 EM_JS(int, page_toggle_fullscreen, (), { return Module.page.toggleFullscreen(); });
@@ -50,6 +50,11 @@ bool enter_taken[2];
 // the canvas's byte order (R, G, B, A in memory).
 palette canvas_palette;
 uint32_t canvas_pixels[SCREEN_W * SCREEN_H];
+// The page and palette the canvas shows: a present converts and hands over
+// only the rows between the first and the last that changed.
+uint8_t canvas_page[SCREEN_W * SCREEN_H];
+palette canvas_source_palette;
+bool canvas_valid = false;
 
 void push(host_event e) {
     int next = (queue_tail + 1) % QUEUE_SLOTS;
@@ -153,13 +158,22 @@ uint32_t host_viewer_vsync() { return 0; }
 bool platform_presents_pace() { return false; }
 
 void platform_present(const uint8_t* page, const palette* pal) {
-    for (int i = 0; i < PALETTE_SIZE; i++) {
-        canvas_palette.rgb[i][0] = pal->rgb[i][2];
-        canvas_palette.rgb[i][1] = pal->rgb[i][1];
-        canvas_palette.rgb[i][2] = pal->rgb[i][0];
+    int top = 0, end = SCREEN_H;
+    if (canvas_valid && std::memcmp(pal->rgb, canvas_source_palette.rgb, sizeof pal->rgb) == 0) {
+        changed_rows(page, canvas_page, &top, &end);
+    } else {
+        canvas_source_palette = *pal;
+        for (int i = 0; i < PALETTE_SIZE; i++) {
+            canvas_palette.rgb[i][0] = pal->rgb[i][2];
+            canvas_palette.rgb[i][1] = pal->rgb[i][1];
+            canvas_palette.rgb[i][2] = pal->rgb[i][0];
+        }
+        canvas_valid = true;
     }
-    convert_page_xrgb(page, &canvas_palette, canvas_pixels, SCREEN_W);
-    page_show(canvas_pixels);
+    if (top == end) return;
+    std::memcpy(canvas_page + top * SCREEN_W, page + top * SCREEN_W, size_t(end - top) * SCREEN_W);
+    convert_rows_xrgb(page + top * SCREEN_W, &canvas_palette, canvas_pixels + top * SCREEN_W, SCREEN_W, end - top);
+    page_show(canvas_pixels, top, end - top);
 }
 
 bool host_toggle_fullscreen() { return page_toggle_fullscreen() != 0; }

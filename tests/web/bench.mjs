@@ -1,8 +1,9 @@
 // The browser edition's figures in headless Chromium: the page's size, the
 // time from loading it to its first frame, the whole browser's CPU over
 // SECONDS of the title at 60 fps beside a bare page that presents a 320x200
-// canvas as often, paced by requestAnimationFrame (the web's floor), three
-// pairs alternated in the same run; the wake-ups a second of each page's
+// canvas as often, paced by requestAnimationFrame (the web's floor), and
+// beside that page listening for gamepads, three rounds alternated in the
+// same run; the wake-ups a second of each page's
 // thread (the timer, interval and animation-frame callbacks it ran), and the
 // time from a key to the first picture drawn after it; and a phone's speed:
 // IMPROVED at 30 fps on an emulated phone with its CPU slowed 4 times, walked
@@ -36,9 +37,14 @@ row('page size, gzip', `${(gzip / 1048576).toFixed(2)} MB`, 'under 2 MB', meets(
 
 // The bare page: a canvas of the game's size given a new picture 60 times a
 // second, paced by the browser's animation frames.
+// The same page listening for gamepads as the game's page does: from then on
+// the browser polls its gamepads, on a thread of its own, for as long as the
+// page is shown.
 const floorPage = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'brimwald-floor-')), 'floor.html');
-fs.writeFileSync(floorPage, `<!doctype html><title>floor</title>
+const padFloorPage = path.join(path.dirname(floorPage), 'floor-gamepads.html');
+const floorHtml = (listen) => `<!doctype html><title>floor</title>
 <canvas id="c" width="320" height="200" style="width:960px;image-rendering:pixelated"></canvas><script>
+${listen ? "window.addEventListener('gamepadconnected', () => {});" : ''}
 const ctx = document.getElementById('c').getContext('2d', { alpha: false });
 const image = ctx.createImageData(320, 200);
 let frame = 0;
@@ -48,7 +54,9 @@ function present() {
   requestAnimationFrame(present);
 }
 requestAnimationFrame(present);
-</script>`);
+</script>`;
+fs.writeFileSync(floorPage, floorHtml(false));
+fs.writeFileSync(padFloorPage, floorHtml(true));
 
 // Put into every page before its own scripts: counts the callbacks the
 // page's thread is woken for, and notes when pictures are drawn and keys come.
@@ -181,21 +189,27 @@ firsts.sort((a, b) => a - b);
 const first = firsts[2];
 row('load to the first frame (median of 5)', `${first.toFixed(0)} ms`, 'under 1 s', meets(first < 1000));
 
-// Alternated, so that a change in the machine's load falls on both.
-const ratios = [];
+// Alternated, so that a change in the machine's load falls on all three.
+const ratios = [], padRatios = [];
 for (let pair = 1; pair <= 3; pair++) {
   const game = await cpuOver(pageUrl + '?fps=60', () => Module.page && Module.page.stats.frames > 0);
   const floor = await cpuOver(pathToFileURL(floorPage).href);
+  const padFloor = await cpuOver(pathToFileURL(padFloorPage).href);
   ratios.push(game.cpu / floor.cpu);
+  padRatios.push(game.cpu / padFloor.cpu);
   row(`pair ${pair}: CPU, the title at 60 fps for ${seconds} s (the whole browser)`, `${game.cpu.toFixed(1)} %`);
   row(`pair ${pair}: CPU, the bare page presenting 320x200 at 60 fps`, `${floor.cpu.toFixed(1)} %`);
+  row(`pair ${pair}: CPU, the bare page listening for gamepads`, `${padFloor.cpu.toFixed(1)} %`);
   row(`pair ${pair}: wake-ups a second, the page / the bare page`,
     `${game.wakeups.toFixed(0)} / ${floor.wakeups.toFixed(0)}`);
 }
 fs.rmSync(path.dirname(floorPage), { recursive: true, force: true });
 ratios.sort((a, b) => a - b);
+padRatios.sort((a, b) => a - b);
 row('the page over the bare page (median of the 3 pairs)', `${ratios[1].toFixed(2)} x`, 'within 1.1 x',
   meets(ratios[1] <= 1.1));
+row('the page over the bare page listening for gamepads (median)', `${padRatios[1].toFixed(2)} x`, 'within 1.1 x',
+  meets(padRatios[1] <= 1.1));
 const keys = await keyToPicture(pageUrl + '?fps=60');
 row(`key to the first picture after it, median / 95th (${keys.n} keys)`,
   `${keys.median.toFixed(1)} / ${keys.p95.toFixed(1)} ms`);

@@ -582,6 +582,8 @@ const cases = {
     assert.ok(s.ms - ms < Date.now() - wall + 150, `the game's clock went from ${ms} to ${s.ms}`);
     await until(page, (f) => Module.page.stats.frames > f, 'pictures again', 3000, after[1]);
     assert.ok(await walk(page, 'ArrowRight') > 4, 'no walk after coming back');
+    // The canvas takes only the rows that changed: every one of them shows the picture.
+    assert.equal(await page.evaluate(() => Module.page.stats.offPicture()), 0, 'pixels off the picture');
     await until(page, (n) => Module.page.stats.audioSamples > n, 'sound again', 3000, after[2]);
     assert.deepEqual(errors, []);
   },
