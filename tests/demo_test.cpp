@@ -19,6 +19,7 @@
 #include "game/demo.h"
 #include "game/game.h"
 #include "game/save.h"
+#include "game/state_keys.h"
 #include "replay_script.h"
 #include "test_files.h"
 
@@ -427,6 +428,41 @@ TEST(Demos, AContinuedRecordingWithoutAKeptGamePlaysAsAContinueWithoutOne) {
               "brimwald: " + kept + " is cut short. The game goes on without it.\n");
     r = run_game_program(OPEN_ASSETS + " --verify refused.dem", dir.path);
     EXPECT_EQ(r.status, 0) << r.err;
+}
+
+// A host that writes the kept game itself (the page, as it closes) gets the
+// newest play frame as a save, but nothing while the game is recorded, whose
+// saves never reach the disk.
+TEST(Demos, ARecordedGameGivesAHostNoKeptGameToWrite) {
+    const struct {
+        const char* what;
+        bool recorded;
+    } cases[] = {{"played", false}, {"recorded", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        temp_folder dir;
+        recording_path = dir.file("run.dem");
+        replay_script s;
+        start_game(s);
+        go_through_door(s);
+        leave_map_screen(s);
+        s.wait(3000);
+        replay_options o;
+        if (c.recorded) o.entry = record_entry;
+        o.dump_when = [](const game_state* g, int wait) {
+            return wait == REPLAY_TICK_PLAY && g->level == 2 && g->tick_counter == 30;
+        };
+        o.describe = [](const game_state* g) {
+            static uint8_t bytes[SAVE_MAX_BYTES];
+            return "kept=" + std::to_string(state_kept_game(g, bytes, sizeof bytes));
+        };
+        std::string line = run_replay(s.keys, o);
+        long kept = dump_field(line, "kept");
+        if (c.recorded)
+            EXPECT_EQ(kept, 0) << line;
+        else
+            EXPECT_GT(kept, long(SAVE_HEADER_SIZE + SAVE_DIGEST_SIZE)) << line;
+    }
 }
 
 // ---- the file, byte by byte --------------------------------------------------------

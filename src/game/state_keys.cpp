@@ -202,7 +202,7 @@ void state_keep_on_quit(const game_state* g) {
 }
 
 size_t state_kept_game(const game_state* g, uint8_t* out, size_t size) {
-    if (g->lookahead || g->original || !ring_ready || !ring.top_valid) return 0;
+    if (in_memory || g->lookahead || g->original || !ring_ready || !ring.top_valid) return 0;
     return pack_save(ring.top, assets_digest, ring.top_time, out, size);
 }
 

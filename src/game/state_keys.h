@@ -38,7 +38,8 @@ void state_game_finished(game_state* g);
 // Called by quit_game: the newest play frame becomes the game to continue.
 void state_keep_on_quit(const game_state* g);
 // The bytes that state_keep_on_quit would write, for a host that writes
-// them itself; 0 when there is nothing to keep or `size` is too small.
+// them itself; 0 when there is nothing to keep, `size` is too small, or the
+// saves live in memory (a recording, whose game the disk never gets).
 size_t state_kept_game(const game_state* g, uint8_t* out, size_t size);
 // Called by new_game before the title: whether a game waits to be continued.
 bool continue_waits(const game_state* g);
