@@ -22,10 +22,11 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
 
-# bench FOLDER LOG: the bench on that folder's programs, two seconds a run,
+# bench FOLDER LOG: the bench on that folder's programs, two seconds a run and two rounds,
 # the benchmarks' own runs cut short; its status.
 bench() {
-  BRIMWALD_BENCH_BUILD=$1 BRIMWALD_BENCH_ARGS=--benchmark_min_time=0.01 "$source_dir/tools/bench" 2 >"$2" 2>&1
+  BRIMWALD_BENCH_BUILD=$1 BRIMWALD_BENCH_ARGS=--benchmark_min_time=0.01 BRIMWALD_BENCH_ROUNDS=2 \
+    "$source_dir/tools/bench" 2 >"$2" 2>&1
 }
 
 bench "$build" "$work/whole.log"
