@@ -498,6 +498,19 @@ std::string read_all(const std::string& path, size_t* records = nullptr) {
     return got == DEMO_READ_BAD ? msg : "";
 }
 
+// The reader gives back these records, in order.
+template <class Records>
+void expect_records(demo_reader* r, const Records& written) {
+    char msg[512];
+    for (const demo_record& expected : written) {
+        demo_record got;
+        ASSERT_EQ(demo_read(r, &got, msg, sizeof msg), DEMO_READ_RECORD) << msg;
+        EXPECT_EQ(got.kind, expected.kind);
+        EXPECT_EQ(got.value, expected.value);
+        EXPECT_EQ(got.digest, expected.digest);
+    }
+}
+
 }  // namespace
 
 TEST(DemoFile, RecordsComeBackAsTheyWereWritten) {
@@ -538,13 +551,7 @@ TEST(DemoFile, RecordsComeBackAsTheyWereWritten) {
     EXPECT_STREQ(r.header.high_scores[3].name, "XY");
     EXPECT_EQ(r.header.high_scores[3].score, 12345);
     EXPECT_STREQ(r.header.high_scores[0].name, "      ");
-    for (const demo_record& expected : written) {
-        demo_record got;
-        ASSERT_EQ(demo_read(&r, &got, msg, sizeof msg), DEMO_READ_RECORD) << msg;
-        EXPECT_EQ(got.kind, expected.kind);
-        EXPECT_EQ(got.value, expected.value);
-        EXPECT_EQ(got.digest, expected.digest);
-    }
+    expect_records(&r, written);
     demo_record got;
     EXPECT_EQ(demo_read(&r, &got, msg, sizeof msg), DEMO_READ_END_OF_DATA);
     demo_reader_close(&r);
@@ -575,13 +582,7 @@ TEST(DemoFile, AContinuedRecordingsKeptGameComesBackBeforeItsRecords) {
     EXPECT_EQ(r.header.continued, 1);
     ASSERT_EQ(r.kept_size, sizeof kept);
     EXPECT_EQ(std::memcmp(r.kept, kept, sizeof kept), 0);
-    for (const demo_record& expected : written) {
-        demo_record got;
-        ASSERT_EQ(demo_read(&r, &got, msg, sizeof msg), DEMO_READ_RECORD) << msg;
-        EXPECT_EQ(got.kind, expected.kind);
-        EXPECT_EQ(got.value, expected.value);
-        EXPECT_EQ(got.digest, expected.digest);
-    }
+    expect_records(&r, written);
     demo_reader_close(&r);
 }
 
